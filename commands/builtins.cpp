@@ -1,0 +1,11 @@
+// Start-up registration of every built-in command.
+#include "commands/families.h"
+#include "interp/korva.h"
+
+void korvaRegisterBuiltins(interp* i) {
+  register_table_commands(i);
+  register_variable_commands(i);
+  register_error_commands(i);
+  register_debug_commands(i);
+  register_output_commands(i);
+}

@@ -1,0 +1,11 @@
+// The command families. Each file of commands/ ends with its registration
+// table and one function that registers it.
+#pragma once
+
+struct interp;
+
+void register_table_commands(interp* i);     // the command table and options
+void register_variable_commands(interp* i);  // set, const, unset ...
+void register_error_commands(interp* i);     // catch, try, error
+void register_debug_commands(interp* i);     // halt, resume, exec
+void register_output_commands(interp* i);    // puts, flush

@@ -1,0 +1,82 @@
+// Start-up variables and the script pipeline shared by korva and skiprock.
+#include "host/common/startup.h"
+
+#include <cstdint>
+#include <string>
+
+#include "expr/numbers.h"
+#include "interp/korva.h"
+#include "platform/process.h"
+#include "support/escape.h"
+
+namespace {
+
+const char* const kBuildDate = __DATE__ "@" __TIME__;
+
+void set_const(interp* i, const char* name, const std::string& value) {
+  korvaSetConst(i, name, value.c_str(), 1, 1);
+}
+
+}  // namespace
+
+void korvaSetStartVars(interp* i, int count, const char* const* list) {
+  set_const(i, "exe_name", korva::escape_text(platform::executable_path()));
+  if (count < 2) {
+    set_const(i, "argc", "0");
+    set_const(i, "argv0", "");
+  } else {
+    set_const(i, "argv0", list[1]);
+    set_const(i, "argc", std::to_string(count - 1));
+    if (Var* argv = korvaArrayCreate(i, "argv", 0, true)) {
+      for (int k = 1; k < count; ++k)
+        korvaArraySet(i, argv, std::to_string(k - 1).c_str(), korva::escape_text(list[k]).c_str());
+      argv->is_static = 1;
+      argv->constant = 1;
+    }
+  }
+  if (Var* env = korvaArrayCreate(i, "env", 0, false)) {
+    for (const auto& [name, value] : platform::environment())
+      korvaArraySet(i, env, name.c_str(), korva::escape_text(value).c_str());
+    env->is_static = 1;
+  }
+  set_const(i, "tcl_precision", "2");
+  set_const(i, "tcl_version", "1.27");
+  set_const(i, "tcl_threaded", "0");
+  set_const(i, "tcl_cli", "0");
+  set_const(i, "tcl_date", kBuildDate);
+  set_const(i, "win64", "False");
+  set_const(i, "NAN", "-1.#IND00000000000");
+  set_const(i, "pi", "3.14159265358979323");
+  set_const(i, "qbf", "The quick brown fox jumps over the lazy dog");
+  set_const(i, "eof", "-1");
+  set_const(i, "true", "1");
+  set_const(i, "false", "0");
+  set_var(i, "autoexec_ran", "0");
+  set_var(i, "tcl_cgi", "0");
+}
+
+void korvaCreateInterp(interp* i) {
+  korvaInitInterp(i);
+  korvaRegisterBuiltins(i);
+}
+
+int korvaRunScriptText(interp* i, const std::string& text) {
+  // The preprocessor and the number-literal pass run here, before evaluation,
+  // once they exist.
+  return korvaEval(i, text.c_str(), 0);
+}
+
+int korvaExitStatus(interp* i, int code) {
+  switch (code) {
+    case KORVA_OK:
+    case KORVA_RETURN:
+      return 0;
+    case KORVA_EXIT: {
+      int64_t status = 0;
+      korvaReadInt(i->result.c_str(), status);
+      return static_cast<int>(status & 0xff);
+    }
+    default:
+      return 1;
+  }
+}

@@ -1,0 +1,22 @@
+// What the two programs share: the start-up variables and the pipeline that
+// turns a script text into a run (preprocess, number literals, evaluate).
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct interp;
+
+// Creates the start-up variables from an argument list: element 0 is a
+// placeholder, then the program (or script) path, then the arguments.
+void korvaSetStartVars(interp* i, int count, const char* const* list);
+
+// A ready interpreter: created, every built-in registered.
+void korvaCreateInterp(interp* i);
+
+// Runs a script text the way the host runs its embedded script and answers
+// the interpreter's code for it.
+int korvaRunScriptText(interp* i, const std::string& text);
+
+// The process exit status for a script that ended with `code`.
+int korvaExitStatus(interp* i, int code);

@@ -1,0 +1,95 @@
+// The array element store: array variables keep their elements in a
+// hash_table held by the variable record.
+#include <new>
+
+#include "interp/korva.h"
+#include "support/hash_table.h"
+
+namespace {
+
+constexpr long kDefaultBuckets = 250;
+
+// The record whose table holds the elements: a link's target, or the record.
+Var* storage_of(Var* v) { return v->link ? v->link : v; }
+
+bool make_array(Var* v, bool static_flag, bool nocase) {
+  auto* table = new (std::nothrow) korva::hash_table(kDefaultBuckets, false);
+  if (!table) return false;
+  if (!v->link) delete v->table;
+  v->table = table;
+  v->type = VT_ARRAY;
+  v->value = "<array>";
+  v->is_static = static_flag ? 1 : 0;
+  v->nocase = nocase ? 1 : 0;
+  return true;
+}
+
+}  // namespace
+
+Var* korvaArrayCreate(interp* i, const char* name, long buckets, bool nocase) {
+  if (korvaGetVar(i, name, -1)) return nullptr;
+  if (set_var(i, name, "<array>") != KORVA_OK) return nullptr;
+  Var* v = korvaGetVar(i, name, -1);
+  auto* table = new (std::nothrow) korva::hash_table(buckets, false);
+  if (!table) return nullptr;
+  v->table = table;
+  v->type = VT_ARRAY;
+  v->nocase = nocase ? 1 : 0;
+  return v;
+}
+
+int korvaArrayElementSet(interp* i, const char* name, const char* key, const char* value, bool static_flag,
+                         bool nocase) {
+  if (!name || !*name || !key || !*key) return KORVA_ERROR;
+  Var* v = korvaGetVar(i, name, -1);
+  if (v && v->type == VT_AUTO && !(v->link && v->link->type == VT_ARRAY)) {
+    // A plain variable becomes an array; through a link, the target does.
+    Var* target = storage_of(v);
+    if (set_var(i, name, "<array>") != KORVA_OK || !make_array(target, static_flag, nocase)) {
+      const char* shown = (name[0] == ':' && name[1] == ':') ? name + 2 : name;
+      korvaReportError(i, "Unexpected error setting array %s(%s) at level %i in %s\r\n", shown, key, korvaLevel(i),
+                       korvaProcName(i));
+      return KORVA_ERROR;
+    }
+    if (v != target) {
+      v->table = target->table;
+      v->type = VT_ARRAY;
+    }
+  } else if (!v) {
+    v = korvaArrayCreate(i, name, kDefaultBuckets, nocase);
+    if (!v) return KORVA_ERROR;
+    v->is_static = static_flag ? 1 : 0;
+  }
+  Var* array = storage_of(v);
+  if (array->constant) {
+    korvaReportError(i, "Can't assign to const array '%s' at level %i in %s\r\n", array->name.c_str(), korvaLevel(i),
+                     korvaProcName(i));
+    return KORVA_ERROR;
+  }
+  if (!array->table) return KORVA_ERROR;
+  if (!korvaArraySet(i, array, key, value)) {
+    korvaReportError(i, "array set: Failed to update element at level %i in %s\r\n", korvaLevel(i), korvaProcName(i));
+    return KORVA_ERROR;
+  }
+  array->modified = 1;
+  return KORVA_OK;
+}
+
+int korvaArraySet(interp*, Var* array, const char* key, const char* value) {
+  if (!array || !array->table) return 0;
+  return array->table->set(key, value ? value : "", true);
+}
+
+int korvaArrayGet(interp*, Var* array, const char* key, std::string& value) {
+  if (!array || !array->table || !key || !*key) return 0;
+  const char* v = nullptr;
+  int found = array->nocase ? array->table->exists(key, &v, true) : array->table->get(key, &v);
+  if (!found) return 0;
+  value = v ? v : "";
+  return 1;
+}
+
+int korvaArrayUnset(interp*, Var* array, const char* key) {
+  if (!array || !array->table) return 0;
+  return array->table->remove(key);
+}

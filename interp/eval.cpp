@@ -1,0 +1,362 @@
+// The evaluator: pulls tokens from the parser, substitutes variables and
+// bracketed commands, assembles each command's words and dispatches them.
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <vector>
+
+#include "interp/eval_internal.h"
+#include "interp/state.h"
+#include "platform/console.h"
+#include "platform/process.h"
+#include "support/list_text.h"
+
+namespace {
+
+// Numbers that identify the place in the evaluator that raised a variable error.
+constexpr long kWherePlainVar = 1;
+constexpr long kWhereIndirect = 2;
+constexpr long kWhereIndirectArray = 3;
+
+// Stack kept free for the handlers and reports below the deepest evaluation.
+constexpr size_t kStackReserve = 256 * 1024;
+
+// The words of the command being assembled, owned by one evaluation.
+struct Words {
+  std::vector<std::string> words;
+  std::vector<char*> argv;
+
+  void add(std::string&& w) { words.push_back(std::move(w)); }
+  void append_last(const std::string& t) { words.back() += t; }
+  bool empty() const { return words.empty(); }
+  void clear() { words.clear(); }
+  // The C vector handlers receive (null-terminated).
+  char** vector() {
+    argv.clear();
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return argv.data();
+  }
+};
+
+// The number rule for a command word: optional leading blanks, an optional
+// sign followed by a digit or ".", digits with at most one ".", at least one digit.
+bool is_number_word(const char* s) {
+  while (*s == ' ' || *s == '\t') ++s;
+  if (*s == '+' || *s == '-') {
+    if (!((s[1] >= '0' && s[1] <= '9') || s[1] == '.')) return false;
+    ++s;
+  }
+  int digits = 0, dots = 0;
+  for (; *s; ++s) {
+    if (*s >= '0' && *s <= '9') ++digits;
+    else if (*s == '.' && ++dots <= 1) continue;
+    else return false;
+  }
+  return digits > 0;
+}
+
+// Up to `n` characters of script before `pos`, blank runs shown as one space.
+std::string context_before(const char* text, const char* pos, long n) {
+  const char* from = pos - n < text ? text : pos - n;
+  std::string out;
+  bool blank = false;
+  for (const char* q = from; q < pos; ++q) {
+    if (*q == ' ' || *q == '\t' || *q == '\r' || *q == '\n') {
+      if (!blank) out += ' ';
+      blank = true;
+    } else {
+      out += *q;
+      blank = false;
+    }
+  }
+  return out;
+}
+
+void report_missing_variable(interp* i, korvaParser* p, const std::string& name) {
+  char msg[1024];
+  std::snprintf(msg, sizeof msg, "(%li) eval: No variable '%s' at level %li in %s near term:\r\n'",
+                kWherePlainVar, name.c_str(), static_cast<long>(korvaLevel(i)), korvaProcName(i));
+  if (korvaReport(i, msg) != ReportOutcome::printed) return;
+  using platform::Stream;
+  const char* token = p->start ? p->start : p->text;
+  platform::console_write(Stream::err, context_before(p->text, token, 30));
+  platform::console_set_color(Stream::err, 224);
+  std::string from_token;
+  for (const char* q = token; *q && from_token.size() < 31 && *q != ' ' && *q != '\t' && *q != '"'; ++q)
+    from_token += *q;
+  platform::console_write(Stream::err, from_token);
+  platform::console_reset_color(Stream::err);
+  platform::console_write(Stream::err, "'\r\n");
+  if (korva_state.expand_warning_line) platform::console_write(Stream::err, "Check for problematic {*} operator\r\n");
+}
+
+// The value a variable reference stands for; 1 after reporting an error.
+int substitute_variable(interp* i, korvaParser* p, const std::string& t, std::string& out) {
+  bool has_subscript = p->subscript[0] != 0;
+  if (!t.empty() && (t[0] == '$' || t[0] == '{')) {
+    if (!has_subscript) {
+      if (korvaExpandName(i, t, out)) return 0;
+      korvaReportError(i, "(%li) eval: No variable reference to '%s' at level %li in %s\r\n", kWhereIndirect,
+                       t.c_str(), static_cast<long>(korvaLevel(i)), korvaProcName(i));
+      return 1;
+    }
+    size_t dollars = t.find_first_not_of('$');
+    std::string element;
+    if (evalResolveArray(i, p, t.c_str() + dollars, element)) {
+      korvaReportError(i, "(%li) eval: No variable reference to '%s' at level %li\r\n", kWhereIndirectArray,
+                       t.c_str(), static_cast<long>(korvaLevel(i)));
+      return 1;
+    }
+    std::string ref(dollars - 1, '$');
+    ref += element;
+    const char* v = korvaResolveVarValue(i, ref.c_str());
+    if (!v) {
+      report_missing_variable(i, p, ref);
+      return 1;
+    }
+    out = v;
+    return 0;
+  }
+  if (has_subscript && p->subscript[3] > 0) {
+    if (evalResolveArray(i, p, t.c_str(), out) == 0) return 0;
+    return 1;
+  }
+  Var* v = korvaGetVar(i, t.c_str(), -1);
+  if (!v) {
+    report_missing_variable(i, p, t);
+    return 1;
+  }
+  if (v->value.empty()) {
+    out.clear();
+  } else if (v->type == VT_FIELD) {
+    Command* read = korvaGetCommand(i, "->");
+    if (!read) {
+      out = v->value;
+      return 0;
+    }
+    char item[] = "item";
+    std::string name = t;
+    char* words[3] = {item, name.data(), nullptr};
+    if (read->handler(i, 2, words, read->privdata) != KORVA_OK) return 1;
+    out = i->result;
+  } else {
+    out = v->value;
+  }
+  return 0;
+}
+
+// Runs the handler of a found command with the evaluator's bookkeeping.
+int call_handler(interp* i, Command* cmd, int argc, char** argv) {
+  korvaCmdFunc handler = cmd->handler;
+  void* privdata = cmd->privdata;
+  if (argc < cmd->min_words || (cmd->max_words >= 0 && argc > cmd->max_words)) {
+    ++korva_state.command_depth;
+    int rc = korvaWrongArgs(i, argc, argv);
+    --korva_state.command_depth;
+    return rc;
+  }
+  ++korva_state.command_depth;
+  int rc;
+  try {
+    rc = handler(i, argc, argv, privdata);
+  } catch (const std::bad_alloc&) {
+    --korva_state.command_depth;
+    korvaReportException(argv[0], "out of memory");
+    return korvaError(i, argv[0], "Out of memory");
+  } catch (const std::exception& e) {
+    --korva_state.command_depth;
+    korvaReportException(argv[0], e.what());
+    return korvaError(i, argv[0], "Exception near line %li", korva_source_position);
+  }
+  --korva_state.command_depth;
+  return rc;
+}
+
+// Dispatches one complete command. Sets `rc` and tells whether the evaluation goes on.
+bool dispatch(interp* i, Words& w, int& rc) {
+  int argc = static_cast<int>(w.words.size());
+  char** argv = w.vector();
+  Callframe* saved_frame = nullptr;
+  if (argv[0][0] == ':' && argv[0][1] == ':') {
+    saved_frame = i->callframe;
+    i->callframe = i->frames.front().get();
+  }
+  struct FrameRestore {
+    interp* i;
+    Callframe* saved;
+    ~FrameRestore() {
+      if (saved) i->callframe = saved;
+    }
+  } restore{i, saved_frame};
+
+  char c0 = argv[0][0];
+  if (((c0 >= '0' && c0 <= '9') || c0 == '.' || c0 == '+' || c0 == '-') && is_number_word(argv[0])) {
+    korvaSetResult(i, argv[0]);
+    rc = KORVA_OK;
+    return true;
+  }
+  Command* cmd = korvaGetCommand(i, argv[0]);
+  if (!cmd) {
+    if (!korvaOptions.autoexec) {
+      Command* unknown = korvaGetCommand(i, "unknown");
+      if (!unknown) {
+        korvaReportError(i, "eval: Command, proc or sub '%.50s' was not found at level %i in %s (autoexec is OFF)\r\n",
+                         argv[0], korvaLevel(i), korvaProcName(i));
+        rc = KORVA_ERROR;
+        return false;
+      }
+      w.words.insert(w.words.begin(), "unknown");
+      argc = static_cast<int>(w.words.size());
+      argv = w.vector();
+      ++i->command_counter;
+      i->callframe->argc = argc;
+      i->callframe->argv = argv;
+      rc = call_handler(i, unknown, argc, argv);
+      return rc == KORVA_OK;
+    }
+    ++i->command_counter;
+    rc = korvaRunCommandLine(i, argc, argv);
+    return rc == KORVA_OK;
+  }
+
+  long counter_before = i->command_counter;
+  bool traced = i->trace_enabled && korvaTraced(i, argv[0]);
+  if (traced) korvaTraceExec(i, counter_before, argc, argv);
+  ++i->command_counter;
+  i->callframe->argc = argc;
+  i->callframe->argv = argv;
+  bool stacked = korvaOptions.stacktrace;
+  if (stacked) korva_state.command_stack.push_back(korvaStackEntry(argc, argv));
+  if (korva_state.step_mode && korvaStepPrompt(i, argv[0]) != KORVA_OK) {
+    if (stacked && !korva_state.command_stack.empty()) korva_state.command_stack.pop_back();
+    rc = KORVA_STOP;
+    return false;
+  }
+  if (std::strcmp(argv[0], "set") != 0) i->result_kind = 0;
+  uint16_t flags = cmd->flags;
+  rc = call_handler(i, cmd, argc, argv);
+  if (saved_frame) {
+    i->callframe = saved_frame;
+    restore.saved = nullptr;
+  }
+  if (stacked && !korva_state.command_stack.empty()) korva_state.command_stack.pop_back();
+  if (traced && !korva_state.trace_to_file) korvaTraceReturn(i, counter_before, argv[0]);
+
+  if (rc == KORVA_OK) return true;
+  if (rc == KORVA_RETURN) {
+    if (flags == 0) {
+      rc = korva_state.command_depth == 0 ? KORVA_OK : KORVA_RETURN;
+      return false;
+    }
+    if (i->callframe->level == 0) rc = KORVA_OK;
+    return true;
+  }
+  return false;
+}
+
+struct DepthGuard {
+  DepthGuard() { ++korva_state.eval_depth; }
+  ~DepthGuard() { --korva_state.eval_depth; }
+};
+
+int eval_words_only(interp* i, Words& w) {
+  korvaSetResult(i, korvaJoinWords(static_cast<int>(w.words.size()), w.vector()));
+  return KORVA_OK;
+}
+
+}  // namespace
+
+std::string korvaJoinWords(int argc, char* const* argv) {
+  if (argc == 1) return argv[0];
+  std::string out;
+  for (int k = 0; k < argc; ++k) {
+    if (k) out += ' ';
+    const char* w = argv[k];
+    if (!*w) out += "{}";
+    else if (std::strchr(w, ' ')) (out += '{', out += w, out += '}');
+    else out += w;
+  }
+  return out;
+}
+
+int korvaEval(interp* i, const char* text, int words_only) {
+  assert(i != nullptr && "i != NULL");
+  if (!text || !*text) return KORVA_OK;
+  DepthGuard depth;
+  if (korva_state.eval_depth > kMaxEvalDepth || platform::stack_remaining() < kStackReserve) {
+    korvaError(i, "eval", "Nesting too deep (more than %i evaluations)", kMaxEvalDepth);
+    return KORVA_ERROR;
+  }
+  korvaSetResult(i, "", 0);
+  korvaParser p;
+  korvaInitParser(&p, text);
+  Words w;
+  bool expand = false;
+  int rc = KORVA_OK;
+  for (;;) {
+    int prev = p.type;
+    if (korvaGetToken(&p)) {
+      const char* at = p.start ? p.start : p.p;
+      if (!at || at < text) at = text;
+      const char* from = at - 30 < text ? text : at - 30;
+      char msg[1024];
+      std::snprintf(msg, sizeof msg, "eval: Parse error in %s near term:\r\n'%-.30s'...", korvaProcName(i), from);
+      korvaReportCodedError(i, 1, msg);
+      korvaSetResult(i, msg);
+      return KORVA_ERROR;
+    }
+    if (p.type == PT_EXPAND && !(p.len > 0 && *p.p == '"')) {
+      expand = true;
+      p.type = PT_SEP;
+      continue;
+    }
+    if (p.type == PT_EOF) return rc;
+    if (p.type == PT_SEP) continue;
+    if (p.type == PT_EOL) {
+      if (!w.empty()) {
+        if (words_only) return eval_words_only(i, w);
+        bool go_on = dispatch(i, w, rc);
+        w.clear();
+        if (!go_on) return rc;
+      }
+      expand = false;
+      continue;
+    }
+    std::string t(p.start, static_cast<size_t>(p.end - p.start + 1));
+    if (p.type == PT_VAR) {
+      std::string value;
+      if (substitute_variable(i, &p, t, value)) {
+        korvaSetResult(i, "", 0);
+        return KORVA_ERROR;
+      }
+      t.swap(value);
+    } else if (p.type == PT_CMD) {
+      if (!t.empty() && t[0] >= '0' && t[0] <= '9') {
+        // A bracket that starts with a digit is text, not a command.
+      } else {
+        int code = korvaEval(i, t.c_str(), 0);
+        if (code != KORVA_OK && code != KORVA_RETURN && code != KORVA_BREAK) return code;
+        i->subst_code = code;
+        t = i->result;
+      }
+    }
+    bool new_word = prev == PT_SEP || prev == PT_EOL || w.empty();
+    if (!new_word) {
+      w.append_last(t);
+      continue;
+    }
+    if (expand && p.type != PT_ESC) {
+      expand = false;
+      korvaSetResult(i, t);
+      std::vector<std::string> elements;
+      korva::list_split_words(t, elements);
+      for (auto& e : elements) w.add(e.empty() ? std::string("{}") : std::move(e));
+      continue;
+    }
+    if (p.type == PT_ESC) expand = false;
+    w.add(std::move(t));
+  }
+}

@@ -1,0 +1,152 @@
+// Substitution helpers of the evaluator: indirect names ("${...}", "$$name")
+// and array elements read through a subscript.
+#include <cstring>
+
+#include "interp/eval_internal.h"
+
+namespace {
+
+// Beyond this many nested groups an indirect name is refused, not recursed into.
+constexpr int kMaxNameDepth = 256;
+
+bool value_of(interp* i, const std::string& name, std::string& out) {
+  if (korvaAccessVar(i, name.c_str(), nullptr, 0) != KORVA_OK) return false;
+  out = i->result;
+  return true;
+}
+
+// Index one past the brace that closes the group opening at s[k], or npos.
+size_t close_brace(std::string_view s, size_t k) {
+  int depth = 0;
+  for (size_t j = k; j < s.size(); ++j) {
+    if (s[j] == '{') ++depth;
+    else if (s[j] == '}' && --depth == 0) return j + 1;
+  }
+  return std::string_view::npos;
+}
+
+bool is_ref_name_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '.' || c == ':' || c == '&' || c == ' ' || c == '\t' || c == '{' || c == '}';
+}
+
+bool expand(interp* i, std::string_view s, std::string& out, int depth);
+
+// A "$..." reference starting at s[k] (the "$"): appends its value, moves k past it.
+bool expand_reference(interp* i, std::string_view s, size_t& k, std::string& out, int depth) {
+  size_t j = k + 1;
+  if (j < s.size() && s[j] == '{') {
+    size_t end = close_brace(s, j);
+    if (end == std::string_view::npos) return false;
+    std::string name, value;
+    if (!expand(i, s.substr(j + 1, end - j - 2), name, depth + 1)) return false;
+    if (!value_of(i, name, value)) return false;
+    out += value;
+    k = end;
+    return true;
+  }
+  if (j < s.size() && s[j] == '$') {
+    std::string name, value;
+    size_t inner = j;
+    if (!expand_reference(i, s, inner, name, depth + 1)) return false;
+    if (!value_of(i, name, value)) return false;
+    out += value;
+    k = inner;
+    return true;
+  }
+  size_t end = j;
+  while (end < s.size() && is_ref_name_char(s[end])) ++end;
+  std::string name(s.substr(j, end - j));
+  if (end < s.size() && s[end] == '(') {
+    int level = 0;
+    size_t close = end;
+    for (; close < s.size(); ++close) {
+      if (s[close] == '(') ++level;
+      else if (s[close] == ')' && --level == 0) break;
+    }
+    if (close == s.size()) return false;
+    std::string sub;
+    if (!expand(i, s.substr(end + 1, close - end - 1), sub, depth + 1)) return false;
+    name += '(';
+    name += sub;
+    name += ')';
+    end = close + 1;
+  }
+  if (name.empty()) {
+    out += '$';
+    k = j;
+    return true;
+  }
+  std::string value;
+  if (!value_of(i, name, value)) return false;
+  out += value;
+  k = end;
+  return true;
+}
+
+bool expand(interp* i, std::string_view s, std::string& out, int depth) {
+  if (depth > kMaxNameDepth) return false;
+  size_t k = 0;
+  while (k < s.size()) {
+    char c = s[k];
+    if (c == '{') {
+      size_t end = close_brace(s, k);
+      if (end == std::string_view::npos) {
+        out += c;
+        ++k;
+        continue;
+      }
+      if (!expand(i, s.substr(k + 1, end - k - 2), out, depth + 1)) return false;
+      k = end;
+    } else if (c == '$') {
+      if (!expand_reference(i, s, k, out, depth)) return false;
+    } else {
+      out += c;
+      ++k;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool korvaExpandName(interp* i, std::string_view text, std::string& value) {
+  std::string name;
+  if (!expand(i, text, name, 0) || name.empty()) return false;
+  std::string ref = "$";
+  for (size_t k = 0; k < name.size(); ++k) {
+    if (name[k] == '\\' && k + 1 < name.size() && name[k + 1] == ' ') continue;
+    ref += name[k];
+  }
+  value.clear();
+  return expand(i, ref, value, 0);
+}
+
+int evalResolveArray(interp* i, korvaParser* p, const char* name, std::string& out) {
+  std::string sub(p->text + p->subscript[1], static_cast<size_t>(p->subscript[3]));
+  size_t b = sub.find_first_not_of(" \t");
+  size_t e = sub.find_last_not_of(" \t");
+  sub = b == std::string::npos ? std::string() : sub.substr(b, e - b + 1);
+  std::string copy;
+  for (size_t k = 0; k < sub.size(); ++k) {
+    if (sub[k] == '\\' && k + 1 < sub.size() && sub[k + 1] == ' ') continue;
+    copy += sub[k];
+  }
+  if (korvaEval(i, copy.c_str(), 1) != KORVA_OK || i->result.empty()) {
+    korvaReportError(i, "eval: Error parsing array subscript '%s' at level %i in %s\r\n", copy.c_str(),
+                     korvaLevel(i), korvaProcName(i));
+    return 1;
+  }
+  std::string key = i->result;
+  Var* array = korvaGetVar(i, name, -1);
+  if (array && array->link && array->link->type == VT_ARRAY) array = array->link;
+  if (!array || array->type != VT_ARRAY || !korvaArrayGet(i, array, key.c_str(), out)) {
+    const char* shown = (name[0] == ':' && name[1] == ':') ? name + 2 : name;
+    korvaReportError(i, "eval: No array item '%s(%s)' at level %i in %s\r\n", shown, key.c_str(), korvaLevel(i),
+                     korvaProcName(i));
+    out.clear();
+    return 1;
+  }
+  // A member name after the subscript, "$a(i).x", belongs to the struct commands.
+  return 0;
+}

@@ -1,0 +1,227 @@
+// The interpreter record and its command table: creation and tear-down,
+// registration, lookup by binary search, the result, the wrong-arguments report.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <new>
+
+#include "interp/korva.h"
+#include "interp/state.h"
+#include "platform/console.h"
+
+interp* _pglobal_interp = nullptr;
+korvaOptionSet korvaOptions;
+korvaProcessState korva_state;
+long korva_source_position = 0;
+
+namespace {
+
+// ORDER RESULT
+const char* const kResultNames[] = {"ok", "error", "return", "break", "continue",
+                                    "exit", "stop", "goto", "defined"};
+static_assert(std::size(kResultNames) == kResultCodeCount);
+
+bool name_less(const Command& a, const Command& b) {
+  return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;  // unsigned byte order
+}
+
+void sort_table(interp* i) {
+  i->commands_sorted = 0;
+  std::stable_sort(i->commands.begin(), i->commands.end(), name_less);
+  i->command_count = static_cast<int>(i->commands.size());
+  i->commands_sorted = 1;
+}
+
+// The start-up variables and error variables a tear-down removes first.
+const char* const kStartupVars[] = {
+    "argc", "argv", "argv0", "env", "eof", "exe_name", "false", "NAN", "pi", "qbf",
+    "autoexec_ran", "tcl_cli", "tcl_cgi", "tcl_date", "tcl_precision", "tcl_threaded",
+    "tcl_config", "tcl_version", "true", "win64", "errorCode", "errorInfo", "errorLine",
+    "errorMsg"};
+
+}  // namespace
+
+const char* korvaCodeName(int code) {
+  if (code < 0 || code >= kResultCodeCount) return "Unhandled error";
+  return kResultNames[code];
+}
+
+void korvaInitInterp(interp* i) {
+  i->commands.clear();
+  i->command_count = 0;
+  i->commands_sorted = 0;
+  i->result.clear();
+  i->result_length = 0;
+  i->command_counter = 0;
+  i->trace_text.clear();
+  i->trace_enabled = 0;
+  i->trace_names.clear();
+  i->trace_count = 0;
+  i->watch_enabled = 0;
+  i->watch_names.clear();
+  i->watch_count = 0;
+  i->subst_code = 0;
+  i->result_kind = 0;
+  i->frames.clear();
+  i->frames.push_back(std::make_unique<Callframe>());
+  i->callframe = i->frames.front().get();
+  _pglobal_interp = i;
+}
+
+void korvaFreeInterp(interp* i) {
+  if (!i) return;
+  if (!i->frames.empty()) {
+    Callframe* global = i->frames.front().get();
+    i->callframe = global;
+    for (const char* name : kStartupVars) {
+      auto& vars = global->variables;
+      for (size_t k = vars.size(); k-- > 0;) {
+        if (vars[k]->name == name) {
+          korvaReleaseVar(i, vars[k].get());
+          vars.erase(vars.begin() + static_cast<long>(k));
+          break;
+        }
+      }
+    }
+    // Drop every frame, innermost first; the global frame last.
+    while (i->frames.size() > 1) {
+      i->callframe = i->frames.back().get();
+      korvaDropCallFrame(i);
+    }
+    i->callframe = global;
+    for (auto& v : global->variables) korvaReleaseVar(i, v.get());
+    global->variables.clear();
+  }
+  i->commands.clear();
+  i->commands.shrink_to_fit();
+  i->frames.clear();
+  i->callframe = nullptr;
+  i->command_count = 0;
+  i->commands_sorted = 0;
+  i->result.clear();
+  i->result.shrink_to_fit();
+  i->result_length = 0;
+  i->command_counter = 0;
+  i->trace_text.clear();
+  i->trace_enabled = 0;
+  i->trace_names.clear();
+  i->trace_count = 0;
+  i->watch_enabled = 0;
+  i->watch_names.clear();
+  i->watch_count = 0;
+  i->subst_code = 0;
+  i->result_kind = 0;
+  if (_pglobal_interp == i) _pglobal_interp = nullptr;
+}
+
+int korvaRegisterCommand(interp* i, const char* name, korvaCmdFunc handler, void* privdata, int flags) {
+  if (!name) return KORVA_ERROR;
+  if (korvaGetCommand(i, name)) return KORVA_DEFINED;
+  try {
+    Command c;
+    c.name = name;
+    c.handler = handler;
+    c.privdata = privdata;
+    c.flags = static_cast<uint16_t>(flags);
+    i->commands.push_back(std::move(c));
+  } catch (const std::bad_alloc&) {
+    return KORVA_ERROR;
+  }
+  sort_table(i);
+  return KORVA_OK;
+}
+
+void korvaRegisterCommands(interp* i, const CommandDef* defs, size_t count) {
+  std::vector<Command> fresh;
+  fresh.reserve(count);
+  for (size_t k = 0; k < count; ++k) {
+    if (korvaGetCommand(i, defs[k].name)) continue;  // the table is still sorted here
+    Command c;
+    c.name = defs[k].name;
+    c.handler = defs[k].handler;
+    c.min_words = defs[k].min_words;
+    c.max_words = defs[k].max_words;
+    c.usage = defs[k].usage;
+    fresh.push_back(std::move(c));
+  }
+  for (auto& c : fresh) i->commands.push_back(std::move(c));
+  sort_table(i);
+  // A name listed twice keeps its first row (the sort is stable).
+  auto same = [](const Command& a, const Command& b) { return a.name == b.name; };
+  i->commands.erase(std::unique(i->commands.begin(), i->commands.end(), same), i->commands.end());
+  i->command_count = static_cast<int>(i->commands.size());
+}
+
+Command* korvaGetCommand(interp* i, const char* name) {
+  if (!i || !name || i->commands.empty() || !i->commands_sorted) return nullptr;
+  try {
+    if (name[0] == ':' && name[1] == ':') name += 2;
+    auto& t = i->commands;
+    if (t.front().name == name) return &t.front();
+    if (t.back().name == name) return &t.back();
+    if (t.size() < 3) return nullptr;
+    size_t low = 0, high = t.size() - 1;
+    while (high - low > 1) {
+      size_t mid = (low + high) / 2;
+      int c = std::strcmp(t[mid].name.c_str(), name);
+      if (c == 0) return &t[mid];
+      if (c > 0) high = mid;
+      else low = mid;
+    }
+    return nullptr;
+  } catch (...) {
+    korvaReportException("korvaGetCommand", nullptr);
+    throw;
+  }
+}
+
+void korvaSetResult(interp* i, const char* text, long length) {
+  if (!text) {
+    i->result.clear();
+  } else if (length >= 1) {
+    i->result.assign(text, strnlen(text, static_cast<size_t>(length)));
+  } else {
+    i->result.assign(text);
+  }
+  i->result_length = i->result.size();
+}
+
+void korvaSetResult(interp* i, const std::string& text) {
+  i->result = text;
+  i->result_length = i->result.size();
+}
+
+int korvaLevel(interp* i) { return i && i->callframe ? i->callframe->level : 0; }
+
+const char* korvaProcName(interp* i) {
+  if (!i || !i->callframe || !i->callframe->has_procname) return "root";
+  return i->callframe->procname.c_str();
+}
+
+int korvaWrongArgs(interp* i, int argc, char** argv) {
+  if (argc >= 2 && argv[argc - 1] &&
+      (std::strcmp(argv[argc - 1], "/?") == 0 || strcasecmp(argv[argc - 1], "--help") == 0)) {
+    Command* help = korvaGetCommand(i, "help");
+    if (help) {
+      char help_word[] = "help";
+      char* words[3] = {help_word, argv[0], nullptr};
+      return help->handler(i, 2, words, help->privdata);
+    }
+  }
+  if (argc < 1) return KORVA_ERROR;
+  using platform::Stream;
+  Stream s = Stream::err;
+  const char* cmd = argv[0] ? argv[0] : "";
+  platform::console_printf(s, "Wrong number of args (%i) for '%.50s' in %s\r\n\r\n", argc, cmd,
+                           korvaProcName(i));
+  platform::console_printf(s, "Arg\tValue\r\n");
+  for (long k = 0; k < argc; ++k) {
+    const char* w = argv[k] ? argv[k] : "";
+    if (std::strlen(w) < 30) platform::console_printf(s, "%li:\t%-.50s\r\n", k, w);
+    else platform::console_printf(s, "%li:\t%-.50s...\r\n", k, w);
+  }
+  platform::console_printf(s, "\r\nArguments may need enclosing [] {} or \"\". Try: help %s\r\n", cmd);
+  set_var(i, "::errorCode", "6");
+  set_var(i, "::errorMsg", "Wrong number of arguments");
+  return KORVA_STOP;
+}

@@ -1,0 +1,246 @@
+// The public interface of the Korva interpreter: the interpreter record, call
+// frames and variables, the command table, evaluation and error reporting.
+// Command families (commands/, expr/, plugin_host/) include this header only.
+//
+// Ownership: every value is a byte string. Handlers never free their argument
+// strings (the evaluator owns them) and hand results over with korvaSetResult,
+// which copies.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korva {
+class hash_table;
+class Stack;
+class ItemList;
+}  // namespace korva
+
+// Result codes. ORDER RESULT: keep in step with the names in interp/interp.cpp.
+enum : int {
+  KORVA_OK = 0,
+  KORVA_ERROR = 1,
+  KORVA_RETURN = 2,
+  KORVA_BREAK = 3,
+  KORVA_CONTINUE = 4,
+  KORVA_EXIT = 5,
+  KORVA_STOP = 6,
+  KORVA_GOTO = 7,
+  KORVA_DEFINED = 8,
+};
+constexpr int kResultCodeCount = 9;
+// "ok" ... "defined"; "Unhandled error" outside 0..8.
+const char* korvaCodeName(int code);
+
+// Variable types. ORDER VARTYPE: keep in step with the names in interp/vars.cpp.
+enum VarType : int {
+  VT_AUTO = 0,
+  VT_CONST = 1,
+  VT_ARRAY = 2,
+  VT_STRUCT = 3,
+  VT_FIELD = 4,
+  VT_POINTER = 5,
+  VT_VARIANT = 6,
+  VT_DICTIONARY = 7,
+  VT_STACK = 8,
+  VT_UNKNOWN = 9,
+  VT_LIST = 10,
+};
+constexpr int kVarTypeCount = 11;
+// "auto" ... "list"; "error" outside 0..10.
+const char* korvaVarTypeName(int type);
+
+struct interp;
+typedef int (*korvaCmdFunc)(interp* i, int argc, char** argv, void* privdata);
+
+// One variable. Owned by the frame that lists it. A link record (upvar, global,
+// static) shares its target's table, stack and members and never frees them.
+struct Var {
+  std::string value;              // never "null": no value is ""
+  std::string name;               // without any "::" prefix
+  int type = VT_AUTO;
+  long length = 0;                // byte length; struct block size; field width
+  uint8_t pointer = 0;            // the value is an address (struct fields)
+  uint8_t constant = 0;           // the const flag
+  uint8_t is_static = 0;          // static storage and start-up constants: unset refuses
+  uint8_t nocase = 0;             // arrays: subscripts match ignoring case
+  korva::ItemList* members = nullptr;  // struct roots: member field records
+  int level = 0;                  // level of the frame it was created for
+  Var* link = nullptr;            // the variable a link stands for
+  korva::Stack* stack = nullptr;  // stack variables
+  korva::hash_table* table = nullptr;  // array and dictionary elements
+  uint8_t modified = 0;           // set by every assignment
+  bool has_element_key = false;   // linked to one element of an array
+  std::string element_key;
+  // Struct blocks belong to the struct commands; they release them through this.
+  void (*release_hook)(interp*, Var*) = nullptr;
+
+  Var() = default;
+  Var(const Var&) = delete;
+  Var& operator=(const Var&) = delete;
+  ~Var();  // frees table, stack and members unless this is a link
+};
+
+// One call frame: the global frame (level 0) or a procedure call in progress.
+struct Callframe {
+  int level = 0;
+  int argc = 0;                   // words of the command last dispatched here
+  char** argv = nullptr;          // (owned by the evaluator)
+  // The frame's variables, oldest first; lookups walk from the back so that
+  // the newest record is found first.
+  std::vector<std::unique_ptr<Var>> variables;
+  Callframe* parent = nullptr;
+  bool has_procname = false;
+  std::string procname;           // the name the running procedure was called by
+};
+
+// One command table record.
+struct Command {
+  std::string name;
+  korvaCmdFunc handler = nullptr;
+  void* privdata = nullptr;       // a procedure's descriptor; null for built-ins
+  uint16_t flags = 0;             // 1: a procedure or sub defined by a script
+  // Word counts (including the command word) the handler accepts; the
+  // evaluator sends any other count to korvaWrongArgs. max -1: no upper limit.
+  int min_words = 0;
+  int max_words = -1;
+  const char* usage = nullptr;    // one-line usage shown by `help`
+  // Keeps `privdata` alive; aliases share it, so it is freed with the last one.
+  std::shared_ptr<void> owner;
+};
+
+// The interpreter record.
+struct interp {
+  Callframe* callframe = nullptr;     // the current frame
+  std::vector<Command> commands;      // sorted by name (plain byte order)
+  int command_count = 0;
+  int16_t commands_sorted = 0;
+  std::string result;
+  unsigned long result_length = 0;
+  long command_counter = 0;           // commands dispatched
+  std::string trace_text;
+  int16_t trace_enabled = 0;
+  std::vector<std::string> trace_names;
+  int trace_count = 0;
+  int16_t watch_enabled = 0;
+  std::vector<std::string> watch_names;
+  int watch_count = 0;
+  int subst_code = 0;                 // code of the last accepted [command] substitution
+  int result_kind = 0;                // 7: the result is a dictionary (read by `set`)
+  // Every frame in push order; frames[0] is the global frame.
+  std::vector<std::unique_ptr<Callframe>> frames;
+};
+
+// The process-wide interpreter: the record the program runs its script in.
+extern interp* _pglobal_interp;
+
+// Process-wide interpreter options, switched by the `option` command.
+struct korvaOptionSet {
+  bool autoexec = true;
+  bool console_echo = false;          // echo of command results
+  bool verbose = true;                // error echo: messages are printed
+  bool escape = true;
+  bool expression = false;            // conditions are infix expressions
+  bool preprocessor = true;
+  bool stacktrace = false;
+  bool breakpoint = false;
+};
+extern korvaOptionSet korvaOptions;
+
+// ---- Interpreter record and command table ----
+
+// Prepares a record: empty table, empty result, the global frame current.
+void korvaInitInterp(interp* i);
+// Tears an interpreter down completely. A null record is ignored.
+void korvaFreeInterp(interp* i);
+// 0 registered; 1 null name or no memory; KORVA_DEFINED when the name exists.
+int korvaRegisterCommand(interp* i, const char* name, korvaCmdFunc handler, void* privdata, int flags);
+// The record, or null. Valid only until the table next changes.
+Command* korvaGetCommand(interp* i, const char* name);
+// Replaces the result by a copy of text (its first `length` bytes when length
+// is 1 or more). A null text leaves an empty result.
+void korvaSetResult(interp* i, const char* text, long length = 0);
+void korvaSetResult(interp* i, const std::string& text);
+// The wrong-arguments report; returns the code the handler must return.
+int korvaWrongArgs(interp* i, int argc, char** argv);
+
+// A row of a command family's registration table.
+struct CommandDef {
+  const char* name;
+  korvaCmdFunc handler;
+  int min_words;    // including the command word
+  int max_words;    // -1: no limit
+  const char* usage;  // one line: arguments, then what it does
+};
+// Registers a whole table at once (names already present are kept).
+void korvaRegisterCommands(interp* i, const CommandDef* defs, size_t count);
+template <size_t N>
+void korvaRegisterCommands(interp* i, const CommandDef (&defs)[N]) {
+  korvaRegisterCommands(i, defs, N);
+}
+// Registers every built-in command.
+void korvaRegisterBuiltins(interp* i);
+
+// ---- Evaluation ----
+
+// Runs a script (words_only 0), or substitutes the first command's words and
+// leaves them as a list in the result (words_only 1).
+int korvaEval(interp* i, const char* text, int words_only = 0);
+inline int korvaEval(interp* i, const std::string& text, int words_only = 0) {
+  return korvaEval(i, text.c_str(), words_only);
+}
+// The deepest nesting of evaluations (brackets within brackets, procedure
+// bodies, eval ...) before the evaluator refuses to go deeper.
+constexpr int kMaxEvalDepth = 10000;
+
+// ---- Call frames and variables ----
+
+Var* korvaGetVar(interp* i, const char* name, int scope = -1);
+Var* korvaGetVarGlob(interp* i, const char* pattern, bool nocase, int scope = -1);
+int set_var(interp* i, const char* name, const char* value);
+int korvaSetConst(interp* i, const char* name, const char* value, int static_flag, int replace);
+int korvaVarExists(interp* i, const char* name);
+int korvaSetVarType(interp* i, const char* name, int type);
+int korvaSetVarSize(interp* i, const char* name, long size);
+int korvaSetVarPointer(interp* i, const char* name, int flag);
+int korvaAccessVar(interp* i, const char* name, const char* value, int report);
+// The value (held in the interpreter result), or null.
+const char* korvaResolveVarValue(interp* i, const char* text);
+// Pushes a new frame for a procedure call; korvaDropCallFrame releases it.
+Callframe* korvaPushCallFrame(interp* i);
+void korvaDropCallFrame(interp* i);
+// Frees one variable record's storage as a frame drop or unset does.
+void korvaReleaseVar(interp* i, Var* v);
+
+// Array elements (the store behind `$a(k)`, `set a(k) v` and `argv`).
+// Creates the array variable `name` (an array already there: null).
+Var* korvaArrayCreate(interp* i, const char* name, long buckets, bool nocase);
+// Sets an element, making the array (or turning a plain variable into one)
+// when needed. Reports its own failures.
+int korvaArrayElementSet(interp* i, const char* name, const char* key, const char* value, bool static_flag,
+                         bool nocase);
+// Stores into an existing array record; 0 on failure.
+int korvaArraySet(interp* i, Var* array, const char* key, const char* value);
+// 1 and the value when the element exists (ignoring case for a
+// case-insensitive array).
+int korvaArrayGet(interp* i, Var* array, const char* key, std::string& value);
+int korvaArrayUnset(interp* i, Var* array, const char* key);
+
+// The level of the current frame and the running procedure's name ("root").
+int korvaLevel(interp* i);
+const char* korvaProcName(interp* i);
+
+// ---- Errors ----
+
+// Records, hands to `on_error`, or prints a message. Returns 1 when recorded,
+// 0 when dropped or taken over by on_error.
+int korvaReportError(interp* i, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Reports "cmd: <text> at level N in NAME\r\n" and returns KORVA_ERROR: the
+// message convention of every command.
+int korvaError(interp* i, const char* cmd, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void korvaReportCodedError(interp* i, int number, const char* message);
+void korvaReportException(const char* name, const char* detail);
+// The progress number that exception reports print.
+extern long korva_source_position;

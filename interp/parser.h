@@ -1,0 +1,38 @@
+// The parser: cuts script text into tokens on the evaluator's demand. It never
+// copies or changes the text; a token is a pair of positions into it.
+#pragma once
+
+// Token types. ORDER TOKEN: keep in step with kTokenNames in parser.cpp.
+enum : int {
+  PT_ESC = 0,      // unquoted run, or a piece of a double-quoted word
+  PT_STR = 1,      // inside of {...}; also a lone "$"
+  PT_CMD = 2,      // inside of [...]
+  PT_VAR = 3,      // a variable reference after "$"
+  PT_SEP = 4,      // blanks between words
+  PT_EOL = 5,      // end of a command
+  PT_EOF = 6,      // end of the text, after the last PT_EOL
+  PT_FLOAT = 7,    // reserved
+  PT_NONE = 8,     // reserved
+  PT_EXPAND = 9,   // the {*} prefix (an empty token)
+  PT_UNKNOWN = 10, // reserved
+};
+const char* korvaTokenName(int type);
+
+struct korvaParser {
+  const char* text;     // start of the script (not owned)
+  const char* p;        // current position
+  long len;             // characters left from p
+  const char* start;    // first character of the current token
+  const char* end;      // last character (inclusive); start - 1 when empty
+  int type;             // type of the current token; PT_EOL before the first
+  int insidequote;      // inside a double-quoted word, across several tokens
+  // PT_VAR: has-subscript flag, offsets (from text) of the first and last
+  // character inside the parentheses, and the subscript's length.
+  long subscript[4];
+};
+
+void korvaInitParser(korvaParser* p, const char* text);
+void korvaInitParser(korvaParser* p, const char* text, long length);
+// 0 with the next token in start/end/type; 1 on a parse error ("$(", "$)",
+// the text ending inside "${", "{*}" followed by a blank).
+int korvaGetToken(korvaParser* p);

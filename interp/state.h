@@ -1,0 +1,19 @@
+// Process-wide state of the interpreter core, kept in one record so that code
+// running a private interpreter (the preprocessor) can save and restore it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct korvaProcessState {
+  int command_depth = 0;          // handlers running right now
+  int eval_depth = 0;             // nested korvaEval calls
+  bool step_mode = false;         // single-step prompt before every command
+  bool trace_to_file = false;     // trace lines go to "trace.log"
+  long expand_warning_line = 0;   // a suspicious {*} was seen after this line
+  std::vector<std::string> command_stack;  // with `option stacktrace on`
+  bool on_error_running = false;  // reports are dropped while on_error runs
+  bool suppress_next_report = false;  // catch/try -quiet: record, don't print
+  bool debug_output = false;
+};
+extern korvaProcessState korva_state;

@@ -1,0 +1,368 @@
+// Call frames and variables: lookup, assignment, links as data, constants and
+// the body of the `set` command.
+#include <cctype>
+#include <cstring>
+#include <iterator>
+#include <new>
+
+#include "interp/korva.h"
+#include "support/glob.h"
+#include "support/hash_table.h"
+#include "support/item_list.h"
+#include "support/stack.h"
+
+namespace {
+
+// ORDER VARTYPE
+const char* const kVarTypeNames[] = {"auto",       "const", "array",   "struct",  "field", "pointer",
+                                     "variant",    "dictionary", "stack", "unknown", "list"};
+static_assert(std::size(kVarTypeNames) == kVarTypeCount);
+
+bool global_prefix(const char*& name) {
+  if (name[0] == ':' && name[1] == ':') {
+    name += 2;
+    return true;
+  }
+  return false;
+}
+
+Callframe* frame_for(interp* i, bool global) { return global ? i->frames.front().get() : i->callframe; }
+
+Var* find_in(Callframe* f, const char* name) {
+  auto& vars = f->variables;
+  for (auto it = vars.rbegin(); it != vars.rend(); ++it)
+    if ((*it)->name == name) return it->get();
+  return nullptr;
+}
+
+Var* create_in(interp*, Callframe* f, const char* name, const char* value) {
+  auto v = std::make_unique<Var>();
+  v->name = name;
+  v->value = value ? value : "";
+  v->level = f->level;
+  v->modified = 1;
+  Var* raw = v.get();
+  f->variables.push_back(std::move(v));
+  return raw;
+}
+
+// Writes a value through a chain of links, starting at `target`.
+void write_through(Var* target, const std::string& value) {
+  for (Var* t = target; t; t = t->link) {
+    t->value = value;
+    t->length = static_cast<long>(value.size());
+    t->modified = 1;
+  }
+}
+
+// The array behind a record: itself, or the array a link stands for.
+Var* array_of(Var* v) {
+  if (!v) return nullptr;
+  if (v->type == VT_ARRAY && !v->link) return v;
+  if (v->link && v->link->type == VT_ARRAY) return v->link;
+  return v->type == VT_ARRAY ? v : nullptr;
+}
+
+// "name(subscript)": splits an element reference; false on a syntax error.
+bool split_element(const char* ref, std::string& name, std::string& key) {
+  const char* open = std::strchr(ref + 1, '(');
+  int depth = 0;
+  const char* close = nullptr;
+  for (const char* q = open; *q; ++q) {
+    if (*q == '(') ++depth;
+    else if (*q == ')' && --depth == 0) {
+      close = q;
+      break;
+    }
+  }
+  if (!close || close == open + 1) return false;
+  name.assign(ref, static_cast<size_t>(open - ref));
+  key.assign(open + 1, static_cast<size_t>(close - open - 1));
+  if (!key.empty() && key.front() == '"') key.erase(0, 1);
+  if (!key.empty() && key.back() == '"') key.pop_back();
+  return true;
+}
+
+int access_element(interp* i, const char* ref, const char* value, int report) {
+  std::string name, key;
+  if (!split_element(ref, name, key)) {
+    if (report) korvaError(i, "set", "Syntax error '%s'", ref);
+    return KORVA_ERROR;
+  }
+  Var* v = korvaGetVar(i, name.c_str(), -1);
+  Var* array = array_of(v);
+  if (v && !array && v->type != VT_AUTO) {
+    if (report) korvaError(i, "set", "Variable '%s' can't store an array", name.c_str());
+    return KORVA_ERROR;
+  }
+  if (value) {
+    if (korvaArrayElementSet(i, name.c_str(), key.c_str(), value, false, false) != KORVA_OK) {
+      if (report && i->result.empty()) korvaError(i, "set", "Error in set '%s'", ref);
+      return KORVA_ERROR;
+    }
+    korvaSetResult(i, value);
+    return KORVA_OK;
+  }
+  std::string out;
+  if (!array || !korvaArrayGet(i, array, key.c_str(), out)) {
+    if (report) return korvaError(i, "set", "No such array element %s(%s)", name.c_str(), key.c_str());
+    korvaSetResult(i, "", 0);
+    return KORVA_ERROR;
+  }
+  korvaSetResult(i, out);
+  return KORVA_OK;
+}
+
+}  // namespace
+
+const char* korvaVarTypeName(int type) {
+  if (type < 0 || type >= kVarTypeCount) return "error";
+  return kVarTypeNames[type];
+}
+
+Var::~Var() {
+  if (link) return;
+  delete table;
+  delete stack;
+  delete members;
+}
+
+Var* korvaGetVar(interp* i, const char* name, int scope) {
+  if (!i->callframe) {
+    korvaReportError(i, "getvar: NULL callframe at level %i in %s\r\n", 0, "root");
+    return nullptr;
+  }
+  if (!name || !*name) return nullptr;
+  bool global = global_prefix(name) || scope != -1;
+  Var* v = find_in(frame_for(i, global), name);
+  if (v && v->link && v->level != i->callframe->level) {
+    Var* t = v->link;
+    std::string value;
+    if (v->has_element_key && t->type == VT_ARRAY) korvaArrayGet(i, t, v->element_key.c_str(), value);
+    else value = t->value;
+    v->value = value.empty() ? "{}" : value;
+  }
+  return v;
+}
+
+Var* korvaGetVarGlob(interp* i, const char* pattern, bool nocase, int scope) {
+  if (!i->callframe || !pattern) return nullptr;
+  bool global = global_prefix(pattern) || scope != -1;
+  auto& vars = frame_for(i, global)->variables;
+  for (auto it = vars.rbegin(); it != vars.rend(); ++it)
+    if (korva::glob_match(pattern, (*it)->name.c_str(), nocase)) return it->get();
+  return nullptr;
+}
+
+int set_var(interp* i, const char* name, const char* value) {
+  if (!name || !*name || !i->callframe) return KORVA_ERROR;
+  const char* passed = name;
+  bool global = global_prefix(name);
+  Callframe* f = frame_for(i, global);
+  Var* v = find_in(f, name);
+  std::string text = value ? value : "";
+  if (!v) {
+    try {
+      create_in(i, f, name, text.c_str());
+    } catch (const std::bad_alloc&) {
+      return KORVA_ERROR;
+    }
+    return KORVA_OK;
+  }
+  if (v->type != VT_AUTO) {
+    if (v->type == VT_DICTIONARY)
+      korvaError(i, "set_var", "Can't assign to '%s' (type %s)", passed, korvaVarTypeName(v->type));
+    else
+      korvaError(i, "set_var", "Bad variable type '%s' (type %s)", passed, korvaVarTypeName(v->type));
+    return KORVA_ERROR;
+  }
+  if (v->link && v->link->type == VT_ARRAY && v->has_element_key) {
+    korvaArraySet(i, v->link, v->element_key.c_str(), text.empty() ? "{}" : text.c_str());
+  } else if (v->link) {
+    write_through(v->link, text);
+  }
+  v->value = text;
+  v->length = static_cast<long>(text.size());
+  v->modified = 1;
+  return KORVA_OK;
+}
+
+int korvaSetConst(interp* i, const char* name, const char* value, int static_flag, int replace) {
+  if (!name || !*name || !i->callframe) return KORVA_ERROR;
+  Var* v = find_in(i->callframe, name);
+  if (!v) {
+    auto nv = std::make_unique<Var>();
+    nv->name = name;
+    nv->value = value ? value : "";
+    nv->constant = 1;
+    nv->is_static = static_cast<uint8_t>(static_flag ? 1 : 0);
+    nv->level = 0;
+    nv->modified = 0;
+    i->callframe->variables.push_back(std::move(nv));
+    return KORVA_OK;
+  }
+  if (!replace) return korvaError(i, "const", "Variable '%s' already exists", name);
+  v->value = value ? value : "";
+  v->constant = 1;
+  v->pointer = 0;
+  v->is_static = static_cast<uint8_t>(static_flag ? 1 : 0);
+  v->modified = 0;
+  return KORVA_OK;
+}
+
+int korvaVarExists(interp* i, const char* name) { return korvaGetVar(i, name, -1) ? 1 : 0; }
+
+int korvaSetVarType(interp* i, const char* name, int type) {
+  Var* v = i->callframe ? find_in(i->callframe, name) : nullptr;
+  if (!v) return 0;
+  v->type = type;
+  return 1;
+}
+
+int korvaSetVarSize(interp* i, const char* name, long size) {
+  Var* v = i->callframe ? find_in(i->callframe, name) : nullptr;
+  if (!v) return 0;
+  v->length = size;
+  return 1;
+}
+
+int korvaSetVarPointer(interp* i, const char* name, int flag) {
+  Var* v = i->callframe ? find_in(i->callframe, name) : nullptr;
+  if (!v) return 0;
+  v->pointer = static_cast<uint8_t>(flag ? 1 : 0);
+  return 1;
+}
+
+int korvaAccessVar(interp* i, const char* name, const char* value, int report) {
+  if (!name || !*name) return KORVA_ERROR;
+  if (std::strchr(name + 1, '(')) return access_element(i, name, value, report);
+  Var* v = korvaGetVar(i, name, -1);
+  if (value) {
+    if (!v) {
+      if (set_var(i, name, value) != KORVA_OK) {
+        if (report) korvaError(i, "set", "Unexpected error");
+        return KORVA_ERROR;
+      }
+      korvaSetResult(i, value);
+      return KORVA_OK;
+    }
+    std::string text = value;
+    if (v->type == VT_AUTO && v->link && v->link->type == VT_ARRAY && v->has_element_key) {
+      v->value = text;
+      v->length = static_cast<long>(text.size());
+      v->modified = 1;
+      korvaArraySet(i, v->link, v->element_key.c_str(), text.empty() ? "{}" : text.c_str());
+      korvaSetResult(i, text);
+      return KORVA_OK;
+    }
+    if (v->type == VT_DICTIONARY && !v->link) {
+      delete v->table;
+      v->table = nullptr;
+      v->type = VT_AUTO;
+      v->value.clear();
+      v->has_element_key = false;
+      v->element_key.clear();
+    }
+    if (v->type == VT_AUTO && !v->pointer && !v->constant) {
+      if (v->link) write_through(v->link, text);
+      v->value = text;
+      v->length = static_cast<long>(text.size());
+      v->modified = 1;
+      korvaSetResult(i, text);
+      return KORVA_OK;
+    }
+    const char* type = v->constant ? "const" : korvaVarTypeName(v->type);
+    if (report) korvaError(i, "set", "Variable '%s', object type '%s' not handled", name, type);
+    korvaSetResult(i, "", 0);
+    return KORVA_ERROR;
+  }
+  if (v) {
+    switch (v->type) {
+      case VT_AUTO:
+        korvaSetResult(i, v->pointer ? std::string() : v->value);
+        return KORVA_OK;
+      case VT_STRUCT:
+        korvaSetResult(i, "<struct>");
+        return KORVA_OK;
+      case VT_ARRAY:
+        korvaSetResult(i, "<array>");
+        return KORVA_OK;
+      case VT_STACK:
+        korvaSetResult(i, "<stack>");
+        return KORVA_OK;
+      case VT_DICTIONARY:
+        korvaSetResult(i, v->value);
+        return KORVA_OK;
+      default:
+        korvaSetResult(i, "", 0);
+        return KORVA_OK;
+    }
+  }
+  if (report) return korvaError(i, "set", "Variable '%s' not found", name);  // the message stays the result
+  korvaSetResult(i, "", 0);
+  return KORVA_ERROR;
+}
+
+const char* korvaResolveVarValue(interp* i, const char* text) {
+  if (!text || !*text) return nullptr;
+  if (const char* open = std::strchr(text, '{')) {
+    int depth = 0;
+    for (const char* q = open; *q; ++q) {
+      if (*q == '{') ++depth;
+      else if (*q == '}' && --depth == 0) {
+        std::string inner(open + 1, static_cast<size_t>(q - open - 1));
+        return korvaResolveVarValue(i, inner.c_str());
+      }
+    }
+  }
+  if (text[0] == '$') {
+    const char* v = korvaResolveVarValue(i, text + 1);
+    if (!v) return nullptr;
+    std::string name = v;
+    if (korvaAccessVar(i, name.c_str(), nullptr, 0) != KORVA_OK) return nullptr;
+    return i->result.c_str();
+  }
+  if (korvaAccessVar(i, text, nullptr, 0) != KORVA_OK) return nullptr;
+  return i->result.c_str();
+}
+
+Callframe* korvaPushCallFrame(interp* i) {
+  auto f = std::make_unique<Callframe>();
+  f->parent = i->callframe;
+  f->level = i->callframe ? i->callframe->level + 1 : 0;
+  Callframe* raw = f.get();
+  i->frames.push_back(std::move(f));
+  i->callframe = raw;
+  return raw;
+}
+
+void korvaReleaseVar(interp* i, Var* v) {
+  if (!v->link && v->release_hook) {
+    auto hook = v->release_hook;
+    v->release_hook = nullptr;
+    hook(i, v);
+  }
+}
+
+void korvaDropCallFrame(interp* i) {
+  Callframe* f = i->callframe;
+  if (!f) return;
+  try {
+    f->has_procname = false;
+    f->procname.clear();
+    for (auto& v : f->variables)
+      if (v->type == VT_STRUCT) korvaReleaseVar(i, v.get());
+    for (auto& v : f->variables) korvaReleaseVar(i, v.get());
+    f->variables.clear();
+  } catch (...) {
+    korvaReportException("korvaDropCallFrame", nullptr);
+  }
+  i->callframe = f->parent;
+  for (size_t k = i->frames.size(); k-- > 0;) {
+    if (i->frames[k].get() == f) {
+      i->frames.erase(i->frames.begin() + static_cast<long>(k));
+      break;
+    }
+  }
+}
+

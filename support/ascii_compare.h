@@ -1,0 +1,25 @@
+// Key comparison shared by the keyed containers. Case folding is ASCII-only on
+// purpose: it must not depend on the process locale, or the same script could
+// find a key on one machine and miss it on another.
+#pragma once
+
+namespace korva {
+
+inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Equality with strcmp/strncmp semantics: whole strings when n <= 0, else at
+// most the first n bytes (a shorter string ends the comparison at its NUL).
+inline bool text_equal(const char* a, const char* b, long n = 0, bool ignore_case = false) {
+  for (long i = 0; n <= 0 || i < n; ++i) {
+    char ca = a[i], cb = b[i];
+    if (ignore_case) {
+      ca = ascii_lower(ca);
+      cb = ascii_lower(cb);
+    }
+    if (ca != cb) return false;
+    if (ca == '\0') return true;
+  }
+  return true;
+}
+
+}  // namespace korva

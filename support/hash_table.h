@@ -1,0 +1,119 @@
+// hash_table: string keys to string values (or, in binary mode, to plain values
+// owned elsewhere). Buckets are chained; a key's bucket comes from the MD5 digest
+// of its bytes, so iteration order (bucket order, then chain order) is fixed by
+// the keys alone. Stores the elements of array and dictionary variables.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korva {
+
+class hash_table {
+ public:
+  struct Node {
+    Node* next = nullptr;
+    long chain_count = 0;       // head node only: nodes in the chain
+    std::string key;
+    std::string value;          // string mode
+    bool has_value = false;     // false: the value is null
+    intptr_t binary_value = 0;  // binary mode
+    uint32_t hash = 0;          // hash_of(key): a resize re-buckets without rehashing
+  };
+
+  hash_table();                                   // 250 buckets, string mode
+  // buckets < 1 -> 250. When the bucket array cannot be allocated the table is
+  // left without buckets (table_size() 0) and every set returns 0.
+  explicit hash_table(long buckets, bool binary = false);
+  ~hash_table();
+  hash_table(const hash_table&) = delete;
+  hash_table& operator=(const hash_table&) = delete;
+
+  // 1 on success; 0 without buckets, with a null key, or out of memory (the
+  // table is then left as it was). value null: null in a new head node, else
+  // the empty string. With `resize` the table may grow or shrink first.
+  // set() is for string tables and set_binary() for binary ones; each returns
+  // 0 on the other kind.
+  int set(const char* key, const char* value, bool resize = false);
+  int set_binary(const char* key, intptr_t value, bool resize = false);
+  // The node for key: same first byte, rest equal ignoring ASCII case.
+  Node* find(const char* key) const;
+  // 1 and the value (null when stored null, and always null for binary
+  // tables) when found; 0 and null otherwise.
+  int get(const char* key, const char** value = nullptr) const;
+  // 1 when a node was removed. Keys compare ignoring case when ignore_case().
+  int remove(const char* key);
+  // Full scan for a key (exact or ignoring case); 0 for binary tables.
+  int exists(const char* key, const char** value = nullptr, bool ignore_case = false) const;
+  // Key of the k-th (from 0) node whose value equals text (or its first n
+  // bytes when n > 0); a null value counts as "". Null for binary tables.
+  const char* find_by_value(const char* text, bool ignore_case, long n, long k) const;
+  // These replace the contents of `out` with copies in iteration order; a null
+  // value copies as "". values() and keys_and_values() give nothing for
+  // binary tables. Out of memory leaves the outputs empty.
+  void keys(std::vector<std::string>& out) const;
+  void values(std::vector<std::string>& out) const;
+  void keys_and_values(std::vector<std::string>& keys, std::vector<std::string>& values) const;
+  // mode 0 trims both ends, 1 the left, 2 the right; other modes do nothing.
+  // chars null means TAB and space. Binary tables are left alone.
+  void trim_values(int mode, const char* chars = "\t ");
+  void clear();     // drops every entry, keeps the buckets
+  void destroy();   // drops entries and buckets: no set succeeds afterwards
+
+  // Reports, returned as text for the console layer to print (empty when out
+  // of memory). dump() covers the first `limit` buckets (all when limit <= 0);
+  // information() lists the heads of the first `limit` buckets (none when
+  // limit <= 0).
+  std::string statistics() const;
+  // should_stop (may be null) is polled per bucket: the user pressed Escape.
+  std::string dump(long limit, bool html, bool quiet, bool (*should_stop)() = nullptr) const;
+  std::string information(long limit) const;
+
+  // Visits every node in iteration order (bucket order, then chain order).
+  template <class F> void for_each(F f) const {
+    for (long b = 0; b < table_size_; ++b)
+      for (Node* n = table_[b]; n; n = n->next) f(*n);
+  }
+
+  long size() const { return total_nodes_; }        // entries
+  long table_size() const { return table_size_; }   // buckets
+  long used_buckets() const { return used_buckets_; }
+  long bucket_count() const { return bucket_count_; }
+  long max_depth() const { return max_depth_; }
+  bool is_binary() const { return is_binary_; }
+  bool ignore_case() const { return ignore_case_; }
+  void set_ignore_case(bool v) { ignore_case_ = v; }
+
+  // The bucket a key goes to in a table of `buckets` buckets (0 when buckets < 1).
+  static unsigned long bucket_of(const char* key, size_t len, long buckets);
+  // The 32-bit value bucket_of() reduces: folded from the key's MD5 hex digits.
+  static uint32_t hash_of(const char* key, size_t len);
+
+ private:
+  enum class Resize { kNone, kGrow, kShrink };
+
+  bool allocate(long buckets);
+  Resize resize_direction() const;
+  void resize(Resize how);
+  // Set's placement rule: head of an empty bucket, otherwise straight after the
+  // head. Keeps the chain, used-bucket, bucket_count and depth counters.
+  void link(Node* node, unsigned long bucket);
+  int insert(const char* key, const char* value, intptr_t binary_value, bool resize);
+  void free_nodes();
+
+  std::unique_ptr<Node*[]> table_;
+  long used_buckets_ = 0;
+  long total_nodes_ = 0;
+  long table_size_ = 0;
+  long bucket_count_ = 0;
+  long max_depth_ = 0;
+  long grow_step_ = 100;
+  long node_size_ = 16;
+  double load_limit_ = 2.5;
+  bool ignore_case_ = true;
+  bool is_binary_ = false;
+};
+
+}  // namespace korva

@@ -1,0 +1,36 @@
+#include "korva_test.h"
+
+#include "host/common/startup.h"
+#include "interp/state.h"
+#include "platform/console.h"
+#include "platform/process.h"
+
+namespace {
+constexpr size_t kTestStack = size_t{1} << 30;
+}
+
+TestInterp::TestInterp() {
+  korvaOptions = korvaOptionSet{};
+  korva_state = korvaProcessState{};
+  korvaCreateInterp(&i_);
+  const char* list[] = {"korva", "test.kv"};
+  korvaSetStartVars(&i_, 2, list);
+}
+
+TestInterp::~TestInterp() { korvaFreeInterp(&i_); }
+
+ScriptRun TestInterp::eval(const std::string& script) {
+  ScriptRun run;
+  platform::console_capture(&run.out, &run.err);
+  platform::run_with_stack(kTestStack, [&] { run.code = korvaEval(&i_, script); });
+  platform::console_flush(platform::Stream::out);
+  platform::console_flush(platform::Stream::err);
+  platform::console_capture(nullptr, nullptr);
+  run.result = i_.result;
+  return run;
+}
+
+ScriptRun run_script(const std::string& script) {
+  TestInterp t;
+  return t.eval(script);
+}
