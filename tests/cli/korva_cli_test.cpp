@@ -22,3 +22,54 @@ TEST(KorvaCli, PrintsWithSubstitution) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string temp_script(const std::string& text) {
+  std::string path = testing::TempDir() + "korva_cli_script.kv";
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(KorvaCli, ExitStatuses) {
+  EXPECT_EQ(korva({"-c", "set a 1"}).status, 0);
+  ProgramRun r = korva({"-c", "puts $nosuch"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "(1) eval: No variable 'nosuch' at level 0 in root near term:\n' puts $nosuch'\n");
+  EXPECT_EQ(korva({"-c", "error boom"}).status, 1);
+  EXPECT_EQ(korva({"-c", "set a b c"}).status, 1);  // the wrong-arguments stop
+  EXPECT_EQ(korva({"-c", "catch {error boom} v; puts $v"}).out, "boom\n");
+}
+
+TEST(KorvaCli, ScriptFilesArgumentsAndStandardInput) {
+  std::string path = temp_script("puts \"$argc $argv0 $argv(0) $argv(1) $argv(2)\"\n");
+  ProgramRun r = korva({path, "one", "two words"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "3 " + path + " " + path + " one two words\n");
+  EXPECT_EQ(korva({"-c", "puts $argv(1)", "x"}).out, "x\n");
+  EXPECT_EQ(korva({"-c", "puts $argv0"}).out, "-c\n");
+  EXPECT_EQ(korva({}, "puts from-stdin\n").out, "from-stdin\n");
+}
+
+TEST(KorvaCli, UnreadableScript) {
+  ProgramRun r = korva({"/nonexistent/script.kv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "korva: cannot read '/nonexistent/script.kv': No such file or directory\n");
+  r = korva({testing::TempDir()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("korva: cannot read"), std::string::npos);
+}
+
+TEST(KorvaCli, OutputOrderAcrossStreamsAndHugeInput) {
+  // Standard output is buffered but flushed before standard error is written.
+  ProgramRun r = korva({"-c", "puts a; puts stderr b; puts c"});
+  EXPECT_EQ(r.out, "a\nc\n");
+  EXPECT_EQ(r.err, "b\n");
+  std::string big;
+  for (int k = 0; k < 20000; ++k) big += "set v" + std::to_string(k % 50) + " [set x " + std::to_string(k) + "]\n";
+  big += "puts $v49\n";
+  EXPECT_EQ(korva({}, big).out, "19999\n");
+  EXPECT_EQ(korva({"-c", std::string(12000, '[')}).status, 1);
+}
+
+}  // namespace

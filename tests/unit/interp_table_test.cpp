@@ -1,0 +1,131 @@
+// The command table and the commands that query or change it; the options.
+#include <gtest/gtest.h>
+
+#include "korva_test.h"
+
+namespace {
+
+int first_handler(interp* i, int, char**, void*) { return korvaSetResult(i, "first"), KORVA_OK; }
+int second_handler(interp* i, int, char**, void*) { return korvaSetResult(i, "second"), KORVA_OK; }
+
+TEST(CommandTable, LookupFindsEveryNameIncludingTheEnds) {
+  TestInterp t;
+  interp* i = t.get();
+  ASSERT_GT(i->commands.size(), 3u);
+  for (const auto& c : i->commands) {
+    EXPECT_EQ(korvaGetCommand(i, c.name.c_str()), &c) << c.name;
+    EXPECT_EQ(korvaGetCommand(i, ("::" + c.name).c_str()), &c) << c.name;
+  }
+  EXPECT_EQ(korvaGetCommand(i, "zzzz-not-there"), nullptr);
+  EXPECT_EQ(korvaGetCommand(i, ""), nullptr);
+  EXPECT_EQ(korvaGetCommand(i, nullptr), nullptr);
+}
+
+TEST(CommandTable, SmallTablesAndDuplicates) {
+  interp i;
+  korvaInitInterp(&i);
+  EXPECT_EQ(korvaGetCommand(&i, "a"), nullptr);
+  EXPECT_EQ(korvaRegisterCommand(&i, "b", first_handler, nullptr, 0), KORVA_OK);
+  EXPECT_EQ(korvaRegisterCommand(&i, "a", first_handler, nullptr, 0), KORVA_OK);
+  EXPECT_EQ(korvaGetCommand(&i, "c"), nullptr);
+  EXPECT_EQ(korvaRegisterCommand(&i, "b", second_handler, nullptr, 0), KORVA_DEFINED);
+  EXPECT_EQ(korvaGetCommand(&i, "b")->handler, first_handler);
+  EXPECT_EQ(korvaRegisterCommand(&i, nullptr, first_handler, nullptr, 0), KORVA_ERROR);
+  EXPECT_EQ(i.command_count, 2);
+  korvaFreeInterp(&i);
+  EXPECT_EQ(_pglobal_interp, nullptr);
+}
+
+TEST(CommandTable, AliasRenameUndef) {
+  TestInterp t;
+  EXPECT_EQ(t.eval("alias assign set; assign q 5; set q").result, "5");
+  EXPECT_EQ(t.eval("alias assign set -nocomplain").result, "0");
+  EXPECT_EQ(t.eval("alias assign set").err, "alias: Alias 'assign' already exists at level 0 in root \n");
+  EXPECT_EQ(t.eval("alias x nosuch").err, "alias: Command 'nosuch' not found at level 0 in root \n");
+  EXPECT_EQ(t.eval("alias x nosuch -nocomplain").result, "0");
+  EXPECT_EQ(t.eval("rename assign put; put r 6; set r").result, "6");
+  EXPECT_EQ(t.eval("is_command assign").result, "0");
+  EXPECT_EQ(t.eval("rename put {}; is_command put").result, "0");
+  EXPECT_EQ(t.eval("alias a1 set; alias a2 set; undef a1 a2; is_command a2").result, "0");
+  EXPECT_EQ(t.eval("undef nosuch").code, KORVA_ERROR);
+  EXPECT_EQ(t.eval("undef nosuch -nocomplain").code, KORVA_OK);
+  EXPECT_EQ(t.eval("undef -glob").err, "undef: -glob requires a filter argument at level 0 in root \n");
+  EXPECT_EQ(t.eval("alias zz1 set; alias zz2 set; undef -glob zz*").result, "2");
+  EXPECT_EQ(t.eval("commands is_*").result, "is_command is_const is_null is_pointer is_static");
+  EXPECT_EQ(t.eval("procs").result, "");
+}
+
+TEST(Options, QueryAndSwitch) {
+  TestInterp t;
+  EXPECT_EQ(t.eval("option expression").result, "OFF");
+  EXPECT_EQ(t.eval("option expression on; option expression").result, "ON");
+  EXPECT_EQ(t.eval("option autoexec push off; option autoexec").result, "OFF");
+  EXPECT_EQ(t.eval("option autoexec pop; option autoexec").result, "ON");
+  EXPECT_EQ(t.eval("option escape on; option autoexec").result, "OFF");
+  EXPECT_EQ(t.eval("option breakpoint on; option stacktrace").result, "ON");
+  EXPECT_EQ(t.eval("option echo maybe").result, "ON");
+  ScriptRun r = t.eval("option nosuch");
+  EXPECT_EQ(r.code, KORVA_ERROR);
+  EXPECT_EQ(r.result, "option: Unknown option 'nosuch'\r\n");
+  EXPECT_EQ(t.eval("autoexec off; option autoexec").result, "OFF");
+  EXPECT_EQ(t.eval("autoexec").out, "Autoexec is OFF\n");
+}
+
+TEST(Options, Listing) {
+  ScriptRun r = run_script("option");
+  EXPECT_EQ(r.out,
+            "Option Settings:\n\nSubcommand    Arg  Comment\n" + std::string(75, '-') +
+                "\n"
+                "autoexec       on: Autoexec unknown (disables CLI C-like escapes if ON)\n"
+                "echo          off: Echo command and error results\n"
+                "escape         on: C-like escapes. (Disabled in CLI by autoexec ON)\n"
+                "expression    off: Flow control uses [eval]\n"
+                "preprocessor   on: Macro preprocessor\n"
+                "stacktrace    off: Debug stack trace\n"
+                "breakpoint    off: Debugging Breakpoints\n");
+}
+
+TEST(Help, EveryBuiltinHasAUsageLine) {
+  TestInterp t;
+  for (const auto& c : t.get()->commands) {
+    ASSERT_NE(c.usage, nullptr) << c.name;
+    EXPECT_EQ(std::string(c.usage).rfind(c.name + " ", 0), 0u) << c.usage;
+  }
+  EXPECT_EQ(t.eval("help puts").out, "puts ?-nonewline? ?stream? text -- write a line to stdout, stderr or a file\n");
+  ScriptRun r = t.eval("help nosuch");
+  EXPECT_EQ(r.code, KORVA_ERROR);
+  EXPECT_EQ(r.err, "help: No help for 'nosuch': there is no such command at level 0 in root \n");
+}
+
+TEST(Output, Puts) {
+  struct Case {
+    const char* script;
+    const char* out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"puts hello", "hello\n", ""},
+      {"puts -nonewline hello", "hello", ""},
+      {"puts hello -nonewline", "hello", ""},
+      {"puts stderr oops", "", "oops\n"},
+      {"puts Stderr oops", "", "oops\n"},
+      {"puts stdout a; puts sx b", "a\nb\n", ""},
+      {"puts stdin gone", "", ""},
+      {"puts", "", ""},
+      {"puts 12345 x", "", "puts: Invalid stream handle '12345' at level 0 in root \n"},
+      {"puts a b c d e", "", "puts: Too many arguments (5) at level 0 in root \n"},
+      {"puts {a\\tb}", "a\tb\n", ""},
+      {"option escape off; puts {a\\tb}", "a\\tb\n", ""},
+      {"puts {x\\r\\ny}", "x\ny\n", ""},
+  };
+  for (const auto& c : cases) {
+    ScriptRun r = run_script(c.script);
+    EXPECT_EQ(r.out, c.out) << c.script;
+    EXPECT_EQ(r.err, c.err) << c.script;
+  }
+  EXPECT_EQ(run_script("flush").result, "1");
+  EXPECT_EQ(run_script("flush stderr").result, "1");
+  EXPECT_EQ(run_script("flush 99").result, "0");
+}
+
+}  // namespace
