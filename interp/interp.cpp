@@ -39,14 +39,9 @@ const char* const kStartupVars[] = {
     "tcl_config", "tcl_version", "true", "win64", "errorCode", "errorInfo", "errorLine",
     "errorMsg"};
 
-}  // namespace
-
-const char* korvaCodeName(int code) {
-  if (code < 0 || code >= kResultCodeCount) return "Unhandled error";
-  return kResultNames[code];
-}
-
-void korvaInitInterp(interp* i) {
+// Every field back to empty: no commands, no frames, empty result, hooks off.
+void clear_record(interp* i) {
+  i->callframe = nullptr;
   i->commands.clear();
   i->command_count = 0;
   i->commands_sorted = 0;
@@ -63,6 +58,17 @@ void korvaInitInterp(interp* i) {
   i->subst_code = 0;
   i->result_kind = 0;
   i->frames.clear();
+}
+
+}  // namespace
+
+const char* korvaCodeName(int code) {
+  if (code < 0 || code >= kResultCodeCount) return "Unhandled error";
+  return kResultNames[code];
+}
+
+void korvaInitInterp(interp* i) {
+  clear_record(i);
   i->frames.push_back(std::make_unique<Callframe>());
   i->callframe = i->frames.front().get();
   _pglobal_interp = i;
@@ -92,25 +98,9 @@ void korvaFreeInterp(interp* i) {
     for (auto& v : global->variables) korvaReleaseVar(i, v.get());
     global->variables.clear();
   }
-  i->commands.clear();
+  clear_record(i);
   i->commands.shrink_to_fit();
-  i->frames.clear();
-  i->callframe = nullptr;
-  i->command_count = 0;
-  i->commands_sorted = 0;
-  i->result.clear();
   i->result.shrink_to_fit();
-  i->result_length = 0;
-  i->command_counter = 0;
-  i->trace_text.clear();
-  i->trace_enabled = 0;
-  i->trace_names.clear();
-  i->trace_count = 0;
-  i->watch_enabled = 0;
-  i->watch_names.clear();
-  i->watch_count = 0;
-  i->subst_code = 0;
-  i->result_kind = 0;
   if (_pglobal_interp == i) _pglobal_interp = nullptr;
 }
 
