@@ -73,3 +73,18 @@ TEST(KorvaCli, OutputOrderAcrossStreamsAndHugeInput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KorvaCli, SingleStepPromptReadsKeys) {
+  // n runs the next command, q abandons the script with the stop code.
+  ProgramRun r = korva({"-c", "option breakpoint on; halt; puts a; puts b; puts c"}, "nq");
+  EXPECT_EQ(r.out, "a\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("(4): Next [puts]  Info Next Trace Resume Vars Watch(OFF) Quit "), std::string::npos) << r.err;
+  // r resumes: the rest runs without prompting; halt does nothing without breakpoints.
+  EXPECT_EQ(korva({"-c", "option breakpoint on; halt; puts a; puts b"}, "r").out, "a\nb\n");
+  EXPECT_EQ(korva({"-c", "halt; puts a"}).out, "a\n");
+}
+
+}  // namespace
