@@ -8,4 +8,5 @@ void korvaRegisterBuiltins(interp* i) {
   register_error_commands(i);
   register_debug_commands(i);
   register_output_commands(i);
+  register_arithmetic_commands(i);
 }

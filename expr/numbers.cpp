@@ -1,7 +1,11 @@
 // Reading numbers.
 #include "expr/numbers.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -58,4 +62,55 @@ bool korvaReadInt(const char* text, int64_t& value) {
   for (; *s >= '0' && *s <= '9'; ++s) v = v * 10 + static_cast<uint64_t>(*s - '0');
   value = static_cast<int64_t>(negative ? (~v + 1) : v);
   return true;
+}
+
+int64_t korvaIntOf(const char* text) {
+  int64_t v = 0;
+  korvaReadInt(text, v);
+  return v;
+}
+
+bool korvaIsFloat(const char* text) {
+  if (!text) return false;
+  const char* s = text;
+  if (*s == '+' || *s == '-') ++s;
+  int digits = 0, dots = 0;
+  for (; *s; ++s) {
+    if (*s >= '0' && *s <= '9') ++digits;
+    else if (*s == '.') ++dots;
+    else return false;
+  }
+  return digits > 0 && dots == 1;
+}
+
+double korvaDoubleOf(const char* text) {
+  if (korvaIsFloat(text)) return std::strtod(text, nullptr);
+  return static_cast<double>(korvaIntOf(text));
+}
+
+NumberKind korvaClassifyNumber(const char* text) {
+  const char* s = text;
+  while (*s == ' ' || *s == '\t') ++s;
+  if (*s == '+' || *s == '-') ++s;
+  bool digit0 = *s >= '0' && *s <= '9';
+  if (!digit0 && !(*s == '.' && s[1] >= '0' && s[1] <= '9')) return NumberKind::none;
+  if (s[1] && std::strchr("boxXr", s[1]) && s[2] >= '0' && s[2] <= '9') return NumberKind::integer;
+  int dots = 0;
+  for (const char* q = s; *q; ++q) {
+    if (*q >= '0' && *q <= '9') continue;
+    if (*q != '.') return NumberKind::none;
+    if (++dots == 2) return NumberKind::integer;
+  }
+  return dots == 1 ? NumberKind::floating : NumberKind::integer;
+}
+
+std::string korvaFormatInt(int64_t v) { return std::to_string(v); }
+
+std::string korvaFormatUnsigned(uint64_t v) { return std::to_string(v); }
+
+std::string korvaFormatFloat(double v) {
+  char buf[512];
+  int n = std::snprintf(buf, sizeof buf, "%.15f", v);
+  if (n < 0) return "0";
+  return std::string(buf, std::min<size_t>(static_cast<size_t>(n), 42));
 }
