@@ -9,4 +9,5 @@ void korvaRegisterBuiltins(interp* i) {
   register_debug_commands(i);
   register_output_commands(i);
   register_arithmetic_commands(i);
+  register_expression_commands(i);
 }

@@ -10,3 +10,4 @@ void register_error_commands(interp* i);     // catch, try, error
 void register_debug_commands(interp* i);     // halt, resume, exec
 void register_output_commands(interp* i);    // puts, flush
 void register_arithmetic_commands(interp* i);  // + - * / ... == < ...
+void register_expression_commands(interp* i);  // expr, calc, funct

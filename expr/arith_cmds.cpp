@@ -129,8 +129,9 @@ int float_path(interp* i, Op op, char** argv) {
       r = static_cast<double>(s(v));
       break;
     }
-    case Op::land: r = (a == 0 ? 0 : (b != 0 ? 1 : 0)); break;
-    case Op::lor: r = (a != 0 || b != 0) ? 1 : 0; break;
+    // With a float operand the logical operators combine integer parts bitwise.
+    case Op::land: r = static_cast<double>(truncated(argv[1]) & truncated(argv[2])); break;
+    case Op::lor: r = static_cast<double>(truncated(argv[1]) | truncated(argv[2])); break;
   }
   korvaSetResult(i, korvaFormatFloat(r));
   return KORVA_OK;
