@@ -10,4 +10,6 @@ void korvaRegisterBuiltins(interp* i) {
   register_output_commands(i);
   register_arithmetic_commands(i);
   register_expression_commands(i);
+  register_compare_commands(i);
+  register_integer_commands(i);
 }

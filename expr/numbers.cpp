@@ -54,14 +54,19 @@ bool korvaReadInt(const char* text, int64_t& value) {
     if (c1 == 'b') return value = read_binary(text + 2), true;
     return false;
   }
+  value = korvaDecimalOf(text);
+  return true;
+}
+
+int64_t korvaDecimalOf(const char* text) {
+  if (!text) return 0;
   const char* s = text;
   while (*s == ' ' || *s == '\t') ++s;
   bool negative = false;
   if (*s == '+' || *s == '-') negative = *s++ == '-';
   uint64_t v = 0;  // wraps like every integer operation
   for (; *s >= '0' && *s <= '9'; ++s) v = v * 10 + static_cast<uint64_t>(*s - '0');
-  value = static_cast<int64_t>(negative ? (~v + 1) : v);
-  return true;
+  return static_cast<int64_t>(negative ? (~v + 1) : v);
 }
 
 int64_t korvaIntOf(const char* text) {

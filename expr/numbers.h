@@ -11,6 +11,9 @@
 // which reads as 0.
 bool korvaReadInt(const char* text, int64_t& value);
 int64_t korvaIntOf(const char* text);
+// A plain decimal integer: leading blanks, an optional sign, digits up to the
+// first non-digit; no prefixes.
+int64_t korvaDecimalOf(const char* text);
 
 // The float test: an optional sign, then only digits and exactly one ".",
 // with at least one digit.

@@ -11,3 +11,14 @@ uint64_t monotonic_ms();
 void sleep_ms(long ms);
 
 }  // namespace platform
+
+namespace platform {
+
+// The local wall-clock time, to the millisecond.
+struct LocalTime {
+  int year, month, day;           // month 1-12, day 1-31
+  int hour, minute, second, millisecond;
+};
+LocalTime local_time();
+
+}  // namespace platform

@@ -1,0 +1,296 @@
+// The integer commands around the operators: combined assignment (+= ...),
+// the unary ! and ~, increments (++ -- incr decr +++), min and max, the
+// conversions (int, char, ushort, float ...), rnd, srand and inttohex.
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "commands/families.h"
+#include "expr/numbers.h"
+#include "interp/korva.h"
+#include "platform/clock.h"
+#include "support/mt19937.h"
+
+namespace {
+
+uint64_t u(int64_t v) { return static_cast<uint64_t>(v); }
+
+bool has_word(int argc, char** argv, int from, const char* word) {
+  for (int k = from; k < argc; ++k)
+    if (std::strcmp(argv[k], word) == 0) return true;
+  return false;
+}
+
+int set_value(interp* i, int64_t v, bool is_unsigned) {
+  korvaSetResult(i, is_unsigned ? korvaFormatUnsigned(u(v)) : korvaFormatInt(v));
+  return KORVA_OK;
+}
+
+// Reads an operand by the integer rule, reporting an unknown "&" form.
+bool read_checked(interp* i, const char* cmd, const char* text, const char* shown, int64_t& v) {
+  if (korvaReadInt(text, v)) return true;
+  korvaError(i, cmd, "Unknown type %s", shown);
+  return false;
+}
+
+// ---- combined assignment ----
+
+enum class Assign { add, sub, mul, div, band, bor, bxor };
+
+template <Assign op>
+int korvaCommandCombiMath(interp* i, int argc, char** argv, void*) {
+  bool is_unsigned = has_word(argc, argv, 3, "-unsigned");
+  Var* v = korvaGetVar(i, argv[1], -1);
+  std::string left = v ? (v->value.empty() ? std::string("0") : v->value) : std::string(argv[1]);
+  const char* right = argv[2];
+  std::string out;
+  if (korvaIsFloat(left.c_str()) || korvaIsFloat(right)) {
+    double a = korvaDoubleOf(left.c_str()), b = korvaDoubleOf(right), r = 0;
+    switch (op) {
+      case Assign::add: r = a + b; break;
+      case Assign::sub: r = a - b; break;
+      case Assign::mul: r = a * b; break;
+      case Assign::div:
+        if (b == 0.0) return korvaError(i, argv[0], "Division by zero");
+        r = a / b;
+        break;
+      default: return korvaError(i, argv[0], "Unhandled float operator");
+    }
+    out = korvaFormatFloat(r);
+  } else {
+    uint64_t a = u(korvaDecimalOf(left.c_str())), b = u(korvaDecimalOf(right)), r = 0;
+    switch (op) {
+      case Assign::add: r = a + b; break;
+      case Assign::sub: r = a - b; break;
+      case Assign::mul: r = a * b; break;
+      case Assign::div: {
+        if (b == 0) return korvaError(i, argv[0], "Division by zero");
+        if (is_unsigned) r = a / b;
+        else if (static_cast<int64_t>(b) == -1) r = ~a + 1;  // the overflowing quotient wraps
+        else r = u(static_cast<int64_t>(a) / static_cast<int64_t>(b));
+        break;
+      }
+      case Assign::band: r = a & b; break;
+      case Assign::bor: r = a | b; break;
+      case Assign::bxor: r = a ^ b; break;
+    }
+    out = is_unsigned ? korvaFormatUnsigned(r) : korvaFormatInt(static_cast<int64_t>(r));
+  }
+  if (v && korvaAccessVar(i, argv[1], out.c_str(), 1) != KORVA_OK) return KORVA_ERROR;
+  korvaSetResult(i, out);
+  return KORVA_OK;
+}
+
+// ---- unary ----
+
+// Blanks, an optional sign, digits with at most one "."; or "0x" and hex digits.
+bool looks_numeric(const char* s) {
+  while (*s == ' ' || *s == '\t') ++s;
+  if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    s += 2;
+    if (!*s) return false;
+    for (; *s; ++s)
+      if (!std::isxdigit(static_cast<unsigned char>(*s))) return false;
+    return true;
+  }
+  if (*s == '+' || *s == '-') ++s;
+  int digits = 0, dots = 0;
+  for (; *s; ++s) {
+    if (*s >= '0' && *s <= '9') ++digits;
+    else if (*s == '.' && ++dots == 1) continue;
+    else return false;
+  }
+  return digits > 0;
+}
+
+template <bool complement>
+int unary_cmd(interp* i, int argc, char** argv, void*) {
+  for (int k = 2; k < argc; ++k)
+    if (std::strcmp(argv[k], "-unsigned") != 0) return korvaWrongArgs(i, argc, argv);
+  bool is_unsigned = argc > 2;
+  if (!*argv[1]) return korvaSetResult(i, "1"), KORVA_OK;
+  if (!looks_numeric(argv[1])) return korvaError(i, argv[0], "Invalid argument '%s' (expected a number)", argv[1]);
+  int64_t v = korvaIntOf(argv[1]);
+  int64_t r = complement ? static_cast<int64_t>(~u(v)) : (v == 0 ? 1 : 0);
+  return set_value(i, r, is_unsigned);
+}
+
+// ---- increments ----
+
+template <int direction>
+int increment_cmd(interp* i, int argc, char** argv, void*) {
+  bool is_unsigned = false;
+  int64_t amount = 1;
+  for (int k = 2; k < argc; ++k) {
+    if (std::strcmp(argv[k], "-unsigned") == 0) is_unsigned = true;
+    else if (std::strcmp(argv[k], "-width") == 0) ++k;  // accepted; values stay 64-bit
+    else if (k == 2) amount = korvaDecimalOf(argv[k]);
+  }
+  const char* name = argv[1];
+  Var* v = korvaGetVar(i, name, -1);
+  std::string text;
+  bool store = true;
+  if (v) {
+    text = v->value;
+  } else if (std::strchr(name + 1, '(') && korvaAccessVar(i, name, nullptr, 0) == KORVA_OK) {
+    text = i->result;
+    if (!text.empty() && korvaClassifyNumber(text.c_str()) == NumberKind::none)
+      return korvaError(i, argv[0], "Array argument '%s' is not a number", name);
+  } else if (korvaClassifyNumber(name) != NumberKind::none) {
+    text = name;
+    store = false;
+  } else {
+    return korvaError(i, argv[0], "'%s' is neither scalar or number", name);
+  }
+  int64_t value = 0;
+  if (!read_checked(i, argv[0], text.c_str(), text.c_str(), value)) return KORVA_ERROR;
+  uint64_t r = direction > 0 ? u(value) + u(amount) : u(value) - u(amount);
+  std::string out = is_unsigned ? korvaFormatUnsigned(r) : korvaFormatInt(static_cast<int64_t>(r));
+  if (store && korvaAccessVar(i, name, out.c_str(), 1) != KORVA_OK) return KORVA_ERROR;
+  korvaSetResult(i, out);
+  return KORVA_OK;
+}
+
+int cmd_fast_increment(interp* i, int, char** argv, void*) {
+  Var* v = korvaGetVar(i, argv[1], -1);
+  std::string text = v ? v->value : std::string(argv[1]);
+  int64_t value = 0;
+  if (!read_checked(i, argv[0], text.c_str(), text.c_str(), value)) return KORVA_ERROR;
+  std::string out = korvaFormatInt(static_cast<int64_t>(u(value) + 1));
+  if (v && korvaAccessVar(i, argv[1], out.c_str(), 1) != KORVA_OK) return KORVA_ERROR;
+  korvaSetResult(i, out);
+  return KORVA_OK;
+}
+
+// ---- min and max ----
+
+template <bool want_max>
+int extreme_cmd(interp* i, int argc, char** argv, void*) {
+  int64_t best = korvaDecimalOf(argv[1]);
+  for (int k = 2; k < argc; ++k) {
+    int64_t v = 0;
+    if (!read_checked(i, argv[0], argv[k], argv[1], v)) return KORVA_ERROR;
+    if (want_max ? v > best : v < best) best = v;
+  }
+  return set_value(i, best, false);
+}
+
+// ---- conversions ----
+
+enum class Conv { s8, u8, s16, u16, s32, u32, s64, u64, real };
+
+template <Conv c>
+int convert_cmd(interp* i, int, char** argv, void*) {
+  int64_t v = 0;
+  if (!read_checked(i, argv[0], argv[1], argv[1], v)) return KORVA_ERROR;
+  switch (c) {
+    case Conv::s8: return set_value(i, static_cast<int8_t>(v), false);
+    case Conv::u8: return set_value(i, static_cast<uint8_t>(v), false);
+    case Conv::s16: return set_value(i, static_cast<int16_t>(v), false);
+    case Conv::u16: return set_value(i, static_cast<uint16_t>(v), false);
+    case Conv::s32: return set_value(i, static_cast<int32_t>(v), false);
+    case Conv::u32: return set_value(i, static_cast<uint32_t>(v), false);
+    case Conv::s64: return set_value(i, v, false);
+    case Conv::u64: return set_value(i, v, true);
+    case Conv::real: {
+      const char* t = argv[1];
+      bool prefixed = (t[0] == '0' || t[0] == '&') && t[1] && std::strchr("xXbBoOhH", t[1]);
+      double d = (!std::strchr(t, '.') || prefixed) ? static_cast<double>(v) : std::strtod(t, nullptr);
+      korvaSetResult(i, korvaFormatFloat(d));
+      return KORVA_OK;
+    }
+  }
+  return KORVA_ERROR;
+}
+
+// ---- random numbers and hex ----
+
+// The generator seeds itself from the clock at its first use by a script.
+korva::Mt19937& script_mt() {
+  korva::Mt19937& mt = korva::shared_mt();
+  if (!mt.seeded()) {
+    platform::LocalTime t = platform::local_time();
+    mt.seed(static_cast<uint32_t>((t.minute + 1) * (t.millisecond + 1) * (t.second + 1) * 60));
+  }
+  return mt;
+}
+
+int cmd_rnd(interp* i, int, char** argv, void*) {
+  int64_t a = 0, b = 0;
+  if (!read_checked(i, argv[0], argv[1], argv[1], a) || !read_checked(i, argv[0], argv[2], argv[2], b))
+    return KORVA_ERROR;
+  int64_t low = std::llabs(static_cast<int32_t>(static_cast<uint32_t>(u(a))));
+  int64_t high = std::llabs(static_cast<int32_t>(static_cast<uint32_t>(u(b))));
+  if (low > high) std::swap(low, high);
+  if (low == high) return set_value(i, low, false);
+  uint64_t span = static_cast<uint64_t>(high - low) + 1;
+  return set_value(i, low + static_cast<int64_t>(script_mt().next_u32() % span), false);
+}
+
+int cmd_srand(interp* i, int argc, char** argv, void*) {
+  uint32_t seed;
+  if (argc > 1) {
+    seed = static_cast<uint32_t>(korvaIntOf(argv[1]));
+  } else {
+    platform::LocalTime t = platform::local_time();
+    seed = static_cast<uint32_t>(platform::monotonic_ms() * 1000u + static_cast<unsigned>(t.millisecond));
+  }
+  korva::shared_mt().seed(seed);
+  korvaSetResult(i, std::to_string(seed));
+  return KORVA_OK;
+}
+
+int cmd_inttohex(interp* i, int argc, char** argv, void*) {
+  bool noprefix = has_word(argc, argv, 2, "-noprefix"), full = has_word(argc, argv, 2, "-full");
+  for (int k = 2; k < argc; ++k)
+    if (std::strcmp(argv[k], "-noprefix") != 0 && std::strcmp(argv[k], "-full") != 0)
+      return korvaWrongArgs(i, argc, argv);
+  char buf[40];
+  unsigned long long v = u(korvaIntOf(argv[1]));
+  std::snprintf(buf, sizeof buf, full ? "%s%16.16llx" : "%s%llx", noprefix ? "" : "0x", v);
+  korvaSetResult(i, buf);
+  return KORVA_OK;
+}
+
+const CommandDef kIntegerCommands[] = {
+    {"!", unary_cmd<false>, 2, -1, "! value ?-unsigned? -- 1 for 0, else 0"},
+    {"&=", korvaCommandCombiMath<Assign::band>, 3, -1, "&= name value ?-unsigned? -- bitwise and into a variable"},
+    {"*=", korvaCommandCombiMath<Assign::mul>, 3, -1, "*= name value ?-unsigned? -- multiply a variable"},
+    {"+++", cmd_fast_increment, 2, 2, "+++ name -- add 1 to a variable"},
+    {"++", increment_cmd<1>, 2, -1, "++ name ?amount? ?-unsigned? ?-width n? -- add to a variable"},
+    {"+=", korvaCommandCombiMath<Assign::add>, 3, -1, "+= name value ?-unsigned? -- add to a variable"},
+    {"--", increment_cmd<-1>, 2, -1, "-- name ?amount? ?-unsigned? ?-width n? -- subtract from a variable"},
+    {"-=", korvaCommandCombiMath<Assign::sub>, 3, -1, "-= name value ?-unsigned? -- subtract from a variable"},
+    {"/=", korvaCommandCombiMath<Assign::div>, 3, -1, "/= name value ?-unsigned? -- divide a variable"},
+    {"^=", korvaCommandCombiMath<Assign::bxor>, 3, -1, "^= name value ?-unsigned? -- exclusive or into a variable"},
+    {"char", convert_cmd<Conv::s8>, 2, 2, "char value -- the low 8 bits, signed"},
+    {"decr", increment_cmd<-1>, 2, -1, "decr name ?amount? ?-unsigned? -- subtract from a variable"},
+    {"double", convert_cmd<Conv::real>, 2, 2, "double value -- the value as a float"},
+    {"float", convert_cmd<Conv::real>, 2, 2, "float value -- the value as a float"},
+    {"incr", increment_cmd<1>, 2, -1, "incr name ?amount? ?-unsigned? -- add to a variable"},
+    {"int", convert_cmd<Conv::s64>, 2, 2, "int value -- the 64-bit integer (fraction dropped)"},
+    {"inttohex", cmd_inttohex, 2, 4, "inttohex value ?-noprefix? ?-full? -- the value in hexadecimal"},
+    {"long", convert_cmd<Conv::s32>, 2, 2, "long value -- the low 32 bits, signed"},
+    {"max", extreme_cmd<true>, 2, -1, "max value ?value ...? -- the largest integer"},
+    {"min", extreme_cmd<false>, 2, -1, "min value ?value ...? -- the smallest integer"},
+    {"rnd", cmd_rnd, 3, 3, "rnd low high -- a random integer from low to high"},
+    {"short", convert_cmd<Conv::s16>, 2, 2, "short value -- the low 16 bits, signed"},
+    {"signed", convert_cmd<Conv::s64>, 2, 2, "signed value -- the 64-bit signed integer"},
+    {"srand", cmd_srand, 1, 2, "srand ?seed? -- seed the random generator (from the clock without a seed)"},
+    {"uchar", convert_cmd<Conv::u8>, 2, 2, "uchar value -- the low 8 bits, unsigned"},
+    {"uint", convert_cmd<Conv::u64>, 2, 2, "uint value -- the 64-bit value, unsigned"},
+    {"ulong", convert_cmd<Conv::u32>, 2, 2, "ulong value -- the low 32 bits, unsigned"},
+    {"unsigned", convert_cmd<Conv::u64>, 2, 2, "unsigned value -- the 64-bit value, unsigned"},
+    {"ushort", convert_cmd<Conv::u16>, 2, 2, "ushort value -- the low 16 bits, unsigned"},
+    {"wide", convert_cmd<Conv::s64>, 2, 2, "wide value -- the 64-bit integer"},
+    {"|=", korvaCommandCombiMath<Assign::bor>, 3, -1, "|= name value ?-unsigned? -- bitwise or into a variable"},
+    {"~", unary_cmd<true>, 2, -1, "~ value ?-unsigned? -- the bitwise complement"},
+};
+
+}  // namespace
+
+void register_integer_commands(interp* i) { korvaRegisterCommands(i, kIntegerCommands); }

@@ -1,0 +1,123 @@
+// Comparison, assignment, increment, conversion and random commands.
+#include <gtest/gtest.h>
+
+#include "korva_test.h"
+#include "support/mt19937.h"
+
+namespace {
+
+struct Case {
+  const char* script;
+  int code;
+  const char* result;
+};
+
+void check(std::initializer_list<Case> cases) {
+  for (const auto& c : cases) {
+    ScriptRun r = run_script(c.script);
+    EXPECT_EQ(r.code, c.code) << c.script << "\n" << r.err;
+    if (c.result) {
+      EXPECT_EQ(r.result, c.result) << c.script;
+    }
+  }
+}
+
+TEST(StringCompare, Forms) {
+  check({
+      {"eq {} \"\"", KORVA_OK, "1"},
+      {"eq abc abc", KORVA_OK, "1"},
+      {"eq abc ABC", KORVA_OK, "0"},
+      {"eq abc ABC -nocase", KORVA_OK, "1"},
+      {"eqi ABC abc", KORVA_OK, "1"},
+      {"lt abc abd", KORVA_OK, "1"},
+      {"gei b a", KORVA_OK, "1"},
+      {"eqn abcdef abcxyz 3", KORVA_OK, "1"},
+      {"eqn abcdef abcxyz 4", KORVA_OK, "0"},
+      {"nen abcdef abcxyz 4", KORVA_OK, "1"},
+      {"eqn /c:1234 /C 2 -nocase", KORVA_OK, "1"},
+      {"eqn abc abc", KORVA_STOP, nullptr},
+      {"eq abc abc 2", KORVA_STOP, nullptr},
+      {"eqi a A -nocase", KORVA_STOP, nullptr},
+  });
+}
+
+TEST(Assignment, CombinedAndIncrements) {
+  check({
+      {"set x 5; += x 3; set x", KORVA_OK, "8"},
+      {"set x 5; -= x 0x10", KORVA_OK, "5"},
+      {"set x {}; += x 2", KORVA_OK, "2"},
+      {"set x 7; /= x 2", KORVA_OK, "3"},
+      {"set x 7; /= x 0", KORVA_ERROR, nullptr},
+      {"set x 1.5; *= x 2", KORVA_OK, "3.000000000000000"},
+      {"set x 12; &= x 10", KORVA_OK, "8"},
+      {"+= 40 2", KORVA_OK, "42"},
+      {"set x -1; += x 0 -unsigned", KORVA_OK, "18446744073709551615"},
+      {"set i 1; ++ i; ++ i 5; set i", KORVA_OK, "7"},
+      {"set i 0x10; incr i", KORVA_OK, "17"},
+      {"set i 3; -- i; decr i 2", KORVA_OK, "0"},
+      {"++ 5", KORVA_OK, "6"},
+      {"++ nosuch", KORVA_ERROR, nullptr},
+      {"set a(1) 4; ++ a(1); set a(1)", KORVA_OK, "5"},
+      {"set a(1) x; ++ a(1)", KORVA_ERROR, nullptr},
+      {"set i &q; ++ i", KORVA_ERROR, nullptr},
+      {"const K 1; ++ K", KORVA_ERROR, nullptr},
+      {"set i 9; +++ i; set i", KORVA_OK, "10"},
+      {"+++ 41", KORVA_OK, "42"},
+  });
+  EXPECT_EQ(run_script("++ nosuch").err, "++: 'nosuch' is neither scalar or number at level 0 in root \n");
+}
+
+TEST(Unary, NotAndComplement) {
+  check({
+      {"! 0", KORVA_OK, "1"},
+      {"! 5", KORVA_OK, "0"},
+      {"! {}", KORVA_OK, "1"},
+      {"~ 0", KORVA_OK, "-1"},
+      {"~ 0 -unsigned", KORVA_OK, "18446744073709551615"},
+      {"~ 0x0f", KORVA_OK, "-16"},
+      {"! abc", KORVA_ERROR, nullptr},
+      {"! 1 2", KORVA_STOP, nullptr},
+  });
+}
+
+TEST(Conversions, WidthsAndFloats) {
+  check({
+      {"int 3.7", KORVA_OK, "3"},
+      {"int -2.5", KORVA_OK, "-2"},
+      {"char 200", KORVA_OK, "-56"},
+      {"uchar -1", KORVA_OK, "255"},
+      {"short 40000", KORVA_OK, "-25536"},
+      {"ushort -1", KORVA_OK, "65535"},
+      {"long 4294967295", KORVA_OK, "-1"},
+      {"ulong -1", KORVA_OK, "4294967295"},
+      {"uint -1", KORVA_OK, "18446744073709551615"},
+      {"double 2", KORVA_OK, "2.000000000000000"},
+      {"float 2.25", KORVA_OK, "2.250000000000000"},
+      {"float 0x10", KORVA_OK, "16.000000000000000"},
+      {"int &zz", KORVA_ERROR, nullptr},
+      {"min 5 2 9", KORVA_OK, "2"},
+      {"max 5 2 9 0x20", KORVA_OK, "32"},
+      {"max 1.9 1", KORVA_OK, "1"},
+      {"inttohex 255", KORVA_OK, "0xff"},
+      {"inttohex 255 -noprefix", KORVA_OK, "ff"},
+      {"inttohex 255 -full", KORVA_OK, "0x00000000000000ff"},
+      {"inttohex -1 -noprefix", KORVA_OK, "ffffffffffffffff"},
+  });
+}
+
+TEST(Random, RndStaysInRangeAndSrandRepeats) {
+  TestInterp t;
+  for (int k = 0; k < 200; ++k) {
+    int v = std::stoi(t.eval("rnd 5 1").result);
+    EXPECT_GE(v, 1);
+    EXPECT_LE(v, 5);
+  }
+  EXPECT_EQ(t.eval("rnd 3 3").result, "3");
+  EXPECT_EQ(t.eval("rnd -7 -7").result, "7");
+  std::string first = t.eval("srand 42; rnd 1 1000000").result;
+  EXPECT_EQ(t.eval("srand 42; rnd 1 1000000").result, first);
+  korva::Mt19937 reference(42);
+  EXPECT_EQ(first, std::to_string(1 + reference.next_u32() % 1000000));
+}
+
+}  // namespace
