@@ -78,7 +78,7 @@ int64_t Mt19937::range(int64_t lo, int64_t hi) noexcept {
   } else {
     auto draw64 = [this] {
       uint64_t high = next_u32();
-      (void)high; return uint64_t(next_u32());
+      return (high << 32) | next_u32();
     };
     if (span == UINT64_MAX) {
       offset = draw64();  // every 64-bit pattern is a value: nothing to reject
