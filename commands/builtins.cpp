@@ -12,4 +12,9 @@ void korvaRegisterBuiltins(interp* i) {
   register_expression_commands(i);
   register_compare_commands(i);
   register_integer_commands(i);
+  register_proc_commands(i);
+  register_link_commands(i);
+  register_control_commands(i);
+  register_loop_commands(i);
+  register_process_commands(i);
 }

@@ -13,3 +13,8 @@ void register_arithmetic_commands(interp* i);  // + - * / ... == < ...
 void register_expression_commands(interp* i);  // expr, calc, funct
 void register_compare_commands(interp* i);     // eq ne lt ... eqi ... eqn nen
 void register_integer_commands(interp* i);     // += ! ++ min int rnd inttohex ...
+void register_proc_commands(interp* i);        // proc, sub, return, gosub, goto, subst
+void register_link_commands(interp* i);        // upvar, global, static, uplevel
+void register_control_commands(interp* i);     // if, switch, eval, break, continue
+void register_loop_commands(interp* i);        // for, while, do, foreach
+void register_process_commands(interp* i);     // sleep, timer, die, exit, stop

@@ -93,61 +93,6 @@ void report_missing_variable(interp* i, korvaParser* p, const std::string& name)
   if (korva_state.expand_warning_line) platform::console_write(Stream::err, "Check for problematic {*} operator\r\n");
 }
 
-// The value a variable reference stands for; 1 after reporting an error.
-int substitute_variable(interp* i, korvaParser* p, const std::string& t, std::string& out) {
-  bool has_subscript = p->subscript[0] != 0;
-  if (!t.empty() && (t[0] == '$' || t[0] == '{')) {
-    if (!has_subscript) {
-      if (korvaExpandName(i, t, out)) return 0;
-      korvaReportError(i, "(%li) eval: No variable reference to '%s' at level %li in %s\r\n", kWhereIndirect,
-                       t.c_str(), static_cast<long>(korvaLevel(i)), korvaProcName(i));
-      return 1;
-    }
-    size_t dollars = t.find_first_not_of('$');
-    std::string element;
-    if (evalResolveArray(i, p, t.c_str() + dollars, element)) {
-      korvaReportError(i, "(%li) eval: No variable reference to '%s' at level %li\r\n", kWhereIndirectArray,
-                       t.c_str(), static_cast<long>(korvaLevel(i)));
-      return 1;
-    }
-    std::string ref(dollars - 1, '$');
-    ref += element;
-    const char* v = korvaResolveVarValue(i, ref.c_str());
-    if (!v) {
-      report_missing_variable(i, p, ref);
-      return 1;
-    }
-    out = v;
-    return 0;
-  }
-  if (has_subscript && p->subscript[3] > 0) {
-    if (evalResolveArray(i, p, t.c_str(), out) == 0) return 0;
-    return 1;
-  }
-  Var* v = korvaGetVar(i, t.c_str(), -1);
-  if (!v) {
-    report_missing_variable(i, p, t);
-    return 1;
-  }
-  if (v->value.empty()) {
-    out.clear();
-  } else if (v->type == VT_FIELD) {
-    Command* read = korvaGetCommand(i, "->");
-    if (!read) {
-      out = v->value;
-      return 0;
-    }
-    char item[] = "item";
-    std::string name = t;
-    char* words[3] = {item, name.data(), nullptr};
-    if (read->handler(i, 2, words, read->privdata) != KORVA_OK) return 1;
-    out = i->result;
-  } else {
-    out = v->value;
-  }
-  return 0;
-}
-
 // Runs the handler of a found command with the evaluator's bookkeeping.
 int call_handler(interp* i, Command* cmd, int argc, char** argv) {
   korvaCmdFunc handler = cmd->handler;
@@ -269,6 +214,61 @@ int eval_words_only(interp* i, Words& w) {
 
 }  // namespace
 
+// The value a variable reference stands for; 1 after reporting an error.
+int korvaSubstituteVariable(interp* i, korvaParser* p, const std::string& t, std::string& out) {
+  bool has_subscript = p->subscript[0] != 0;
+  if (!t.empty() && (t[0] == '$' || t[0] == '{')) {
+    if (!has_subscript) {
+      if (korvaExpandName(i, t, out)) return 0;
+      korvaReportError(i, "(%li) eval: No variable reference to '%s' at level %li in %s\r\n", kWhereIndirect,
+                       t.c_str(), static_cast<long>(korvaLevel(i)), korvaProcName(i));
+      return 1;
+    }
+    size_t dollars = t.find_first_not_of('$');
+    std::string element;
+    if (evalResolveArray(i, p, t.c_str() + dollars, element)) {
+      korvaReportError(i, "(%li) eval: No variable reference to '%s' at level %li\r\n", kWhereIndirectArray,
+                       t.c_str(), static_cast<long>(korvaLevel(i)));
+      return 1;
+    }
+    std::string ref(dollars - 1, '$');
+    ref += element;
+    const char* v = korvaResolveVarValue(i, ref.c_str());
+    if (!v) {
+      report_missing_variable(i, p, ref);
+      return 1;
+    }
+    out = v;
+    return 0;
+  }
+  if (has_subscript && p->subscript[3] > 0) {
+    if (evalResolveArray(i, p, t.c_str(), out) == 0) return 0;
+    return 1;
+  }
+  Var* v = korvaGetVar(i, t.c_str(), -1);
+  if (!v) {
+    report_missing_variable(i, p, t);
+    return 1;
+  }
+  if (v->value.empty()) {
+    out.clear();
+  } else if (v->type == VT_FIELD) {
+    Command* read = korvaGetCommand(i, "->");
+    if (!read) {
+      out = v->value;
+      return 0;
+    }
+    char item[] = "item";
+    std::string name = t;
+    char* words[3] = {item, name.data(), nullptr};
+    if (read->handler(i, 2, words, read->privdata) != KORVA_OK) return 1;
+    out = i->result;
+  } else {
+    out = v->value;
+  }
+  return 0;
+}
+
 std::string korvaJoinWords(int argc, char* const* argv) {
   if (argc == 1) return argv[0];
   std::string out;
@@ -328,7 +328,7 @@ int korvaEval(interp* i, const char* text, int words_only) {
     std::string t(p.start, static_cast<size_t>(p.end - p.start + 1));
     if (p.type == PT_VAR) {
       std::string value;
-      if (substitute_variable(i, &p, t, value)) {
+      if (korvaSubstituteVariable(i, &p, t, value)) {
         korvaSetResult(i, "", 0);
         return KORVA_ERROR;
       }

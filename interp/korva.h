@@ -191,6 +191,11 @@ int korvaEval(interp* i, const char* text, int words_only = 0);
 inline int korvaEval(interp* i, const std::string& text, int words_only = 0) {
   return korvaEval(i, text.c_str(), words_only);
 }
+// Substitution of a text without evaluating it as a script: bracketed
+// commands, $ references and backslash escapes, each when its flag is on.
+enum : int { KORVA_SUBST_COMMANDS = 1, KORVA_SUBST_VARIABLES = 2, KORVA_SUBST_BACKSLASHES = 4 };
+int korvaSubst(interp* i, const char* text, int flags, std::string& out);
+
 // The deepest nesting of evaluations (brackets within brackets, procedure
 // bodies, eval ...) before the evaluator refuses to go deeper.
 constexpr int kMaxEvalDepth = 10000;

@@ -135,12 +135,15 @@ Var* korvaGetVar(interp* i, const char* name, int scope) {
   if (!name || !*name) return nullptr;
   bool global = global_prefix(name) || scope != -1;
   Var* v = find_in(frame_for(i, global), name);
-  if (v && v->link && v->level != i->callframe->level) {
+  if (v && v->link) {
+    // A link always reads its target's current value: another procedure may
+    // have written the target through a link of its own since this one was made.
     Var* t = v->link;
     std::string value;
     if (v->has_element_key && t->type == VT_ARRAY) korvaArrayGet(i, t, v->element_key.c_str(), value);
     else value = t->value;
-    v->value = value.empty() ? "{}" : value;
+    bool foreign = v->level != i->callframe->level;
+    v->value = (foreign && value.empty()) ? "{}" : value;
   }
   return v;
 }

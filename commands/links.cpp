@@ -1,0 +1,239 @@
+// Commands that cross frame boundaries: upvar, global, static and uplevel.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/families.h"
+#include "expr/numbers.h"
+#include "interp/korva.h"
+
+namespace {
+
+bool strip_global(std::string& name) {
+  if (name.compare(0, 2, "::") != 0) return false;
+  name.erase(0, 2);
+  return true;
+}
+
+// A level word: "@N" absolute, "N" counted outward from the current frame.
+int level_of(interp* i, const char* word) {
+  int64_t n = word[0] == '@' ? korvaDecimalOf(word + 1) : korvaLevel(i) - korvaDecimalOf(word);
+  return n < 0 ? 0 : static_cast<int>(n);
+}
+
+Callframe* frame_at(interp* i, int level) {
+  for (Callframe* f = i->callframe; f; f = f->parent) {
+    if (f->level == level) return f;
+    if (f->level < level) return nullptr;
+  }
+  return nullptr;
+}
+
+Var* find_in(Callframe* f, const std::string& name) {
+  for (auto it = f->variables.rbegin(); it != f->variables.rend(); ++it)
+    if ((*it)->name == name) return it->get();
+  return nullptr;
+}
+
+Var* add_var(Callframe* f, const std::string& name) {
+  f->variables.push_back(std::make_unique<Var>());
+  Var* v = f->variables.back().get();
+  v->name = name;
+  v->level = f->level;
+  v->modified = 1;
+  return v;
+}
+
+void make_link(interp* i, const std::string& local, Var* source) {
+  Var* v = add_var(i->callframe, local);
+  v->value = source->value;
+  v->type = source->type;
+  v->length = source->length;
+  v->pointer = source->pointer;
+  v->constant = source->constant;
+  v->is_static = source->is_static;
+  v->members = source->members;
+  v->table = source->table;
+  v->stack = source->stack;
+  v->link = source;
+}
+
+int link_element(interp* i, const char* cmd, const std::string& source, const std::string& local, Callframe* f) {
+  size_t open = source.find('(');
+  size_t close = source.rfind(')');
+  std::string name = source.substr(0, open);
+  std::string key = close != std::string::npos && close > open ? source.substr(open + 1, close - open - 1) : "";
+  if (key.empty()) return korvaError(i, cmd, "Invalid array subscript '%s'", source.c_str());
+  if (!f) return korvaError(i, cmd, "Error processing %s", source.c_str());
+  Callframe* saved = i->callframe;
+  i->callframe = f;
+  std::string value;
+  Var* array = find_in(f, name);
+  bool exists = array && array->type == VT_ARRAY && korvaArrayGet(i, array, key.c_str(), value);
+  int rc = exists ? KORVA_OK : korvaArrayElementSet(i, name.c_str(), key.c_str(), "", false, false);
+  i->callframe = saved;
+  if (rc != KORVA_OK) return korvaError(i, cmd, "Can't create new parent var '%s'", source.c_str());
+  array = find_in(f, name);
+  if (array && array->link) array = array->link;
+  if (!array || array->type != VT_ARRAY)
+    return korvaError(i, cmd, "Variable '%s' not found (can't be created)", source.c_str());
+  std::string shown = (local.empty() || local.find('(') != std::string::npos) ? source : local;
+  Var* v = add_var(i->callframe, shown);
+  v->value = value;
+  v->link = array;
+  v->has_element_key = true;
+  v->element_key = key;
+  return KORVA_OK;
+}
+
+int cmd_upvar(interp* i, int argc, char** argv, void*) {
+  bool quiet = false;
+  std::vector<std::string> ops;
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "-nocomplain") == 0) quiet = true;
+    else if (argv[k][0] != '-') ops.push_back(argv[k]);
+  }
+  if (ops.empty() || ops.size() > 3) return korvaWrongArgs(i, argc, argv);
+  int caller = korvaLevel(i) > 0 ? korvaLevel(i) - 1 : 0;
+  int level = caller;
+  bool explicit_level = false;
+  std::string source, local;
+  if (ops.size() == 1) {
+    source = local = ops[0];
+  } else if (ops.size() == 2 && (ops[0][0] == '@' || (ops[0][0] >= '0' && ops[0][0] <= '9'))) {
+    level = level_of(i, ops[0].c_str());
+    explicit_level = true;
+    source = local = ops[1];
+  } else if (ops.size() == 2) {
+    source = ops[0];
+    local = ops[1];
+  } else {
+    level = level_of(i, ops[0].c_str());
+    explicit_level = true;
+    source = ops[1];
+    local = ops[2];
+  }
+  std::string written = source;
+  if (strip_global(source)) {
+    if (explicit_level && level != 0)
+      return korvaError(i, argv[0], "Conflict between requested level %i and global var prefix '%s'", level,
+                        written.c_str());
+    level = 0;
+    if (local == written) local = source;
+  }
+  strip_global(local);
+  if (find_in(i->callframe, local)) return korvaError(i, argv[0], "'%s' already exists", local.c_str());
+  Callframe* f = frame_at(i, level);
+  if (source.find('(') != std::string::npos && source.back() == ')') return link_element(i, argv[0], source, local, f);
+  if (!f) {
+    if (quiet) return korvaSetResult(i, "", 0), KORVA_OK;
+    return korvaError(i, argv[0], "Variable '%s' not found at uplevel %i", source.c_str(), level);
+  }
+  Var* target = find_in(f, source);
+  if (!target) target = add_var(f, source);
+  if (target == find_in(i->callframe, local)) return korvaSetResult(i, "", 0), KORVA_OK;
+  make_link(i, local, target);
+  korvaSetResult(i, "", 0);
+  return KORVA_OK;
+}
+
+// Runs upvar with the given operands as if the script had written them.
+int run_upvar(interp* i, std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return cmd_upvar(i, static_cast<int>(words.size()), argv.data(), nullptr);
+}
+
+int cmd_global(interp* i, int argc, char** argv, void*) {
+  int names_end = argc;
+  const char* value = nullptr;
+  if (argc >= 4 && std::strcmp(argv[argc - 2], "-value") == 0) {
+    value = argv[argc - 1];
+    names_end = argc - 2;
+  }
+  for (int k = 1; k < names_end; ++k) {
+    std::string name = argv[k];
+    std::string plain = name.find("::") != std::string::npos ? name.substr(name.find("::") + 2) : name;
+    bool existed = korvaGetVar(i, ("::" + plain).c_str(), -1) != nullptr;
+    // At the global level the name already is the global: nothing to link.
+    if (korvaLevel(i) == 0 && existed) continue;
+    if (run_upvar(i, {"upvar", "@0", plain, plain}) != KORVA_OK) {
+      korvaError(i, argv[0], "%s setting variable '%s'", "Error", argv[1]);
+      korvaSetResult(i, "0");
+      return KORVA_ERROR;
+    }
+    if (value && *value && !existed) set_var(i, plain.c_str(), value);
+  }
+  korvaSetResult(i, "1");
+  return KORVA_OK;
+}
+
+int static_unset(interp* i, char** argv, bool quiet) {
+  Var* v = korvaGetVar(i, argv[1], -1);
+  if (!v) return quiet ? KORVA_OK : korvaError(i, argv[0], "Variable '%s' not found", argv[1]);
+  Var* storage = v->link ? v->link : v;
+  if (!storage->is_static) return quiet ? KORVA_OK : korvaError(i, argv[0], "Can't unset non-static variable '%s'", argv[1]);
+  storage->is_static = 0;
+  std::string global = "::" + storage->name;
+  std::string script = (storage->type == VT_STACK ? "stack unset " : "unset ") + std::string("{") + global +
+                       "} -nocomplain";
+  if (korvaEval(i, script) != KORVA_OK) return korvaError(i, argv[0], "Failed to unset '%s'", argv[1]);
+  if (v != storage) korvaEval(i, "unset {" + std::string(argv[1]) + "} -nocomplain");
+  korvaSetResult(i, "", 0);
+  return KORVA_OK;
+}
+
+int cmd_static(interp* i, int argc, char** argv, void*) {
+  bool quiet = false, unset = false;
+  for (int k = 2; k < argc; ++k) {
+    if (std::strcmp(argv[k], "-nocomplain") == 0) quiet = true;
+    if (std::strcmp(argv[k], "-unset") == 0) unset = true;
+  }
+  if (unset) return static_unset(i, argv, quiet);
+  std::string name = argv[1];
+  bool in_proc = i->callframe && i->callframe->has_procname;
+  std::string storage = in_proc ? i->callframe->procname + "::" + name : name;
+  Var* existing = korvaGetVar(i, ("::" + storage).c_str(), -1);
+  if (in_proc && !korvaGetVar(i, name.c_str(), -1)) {
+    if (run_upvar(i, {"upvar", "@0", storage, name}) != KORVA_OK) return KORVA_ERROR;
+  }
+  int code = KORVA_OK;
+  if (!existing) {
+    set_var(i, ("::" + storage).c_str(), "");
+    if (argc > 2 && argv[2][0] != '-') code = korvaAccessVar(i, name.c_str(), argv[2], 1);
+  } else if (existing->type != VT_AUTO && !quiet) {
+    return korvaError(i, argv[0], "Can't assign to variable %s of type %s", name.c_str(),
+                      korvaVarTypeName(existing->type));
+  }
+  if (Var* s = korvaGetVar(i, ("::" + storage).c_str(), -1)) s->is_static = 1;
+  if (code == KORVA_OK && !(argc > 2 && argv[2][0] != '-' && !existing)) korvaSetResult(i, "", 0);
+  return code;
+}
+
+int cmd_uplevel(interp* i, int argc, char** argv, void*) {
+  const char* script = argc == 2 ? argv[1] : argv[2];
+  int target = argc == 2 ? 0 : level_of(i, argv[1]);
+  Callframe* saved = i->callframe;
+  Callframe* f = i->callframe;
+  while (f && f->level != target && f->parent) f = f->parent;
+  if (!f || f->level != target) return korvaError(i, argv[0], "Callframe %i not found", target);
+  i->callframe = f;
+  int code = korvaEval(i, script);
+  i->callframe = saved;
+  return code;
+}
+
+const CommandDef kLinkCommands[] = {
+    {"global", cmd_global, 2, -1, "global name ?name ...? ?-value v? -- link global variables here"},
+    {"static", cmd_static, 2, 4,
+     "static name ?value? | static name -unset ?-nocomplain? -- a procedure variable kept between calls"},
+    {"uplevel", cmd_uplevel, 2, 3, "uplevel ?level? script -- run a script in an outer frame (level 0 by default)"},
+    {"upvar", cmd_upvar, 2, -1,
+     "upvar ?level? source ?local? ?-nocomplain? -- link a variable of an outer frame (@N absolute, N relative)"},
+};
+
+}  // namespace
+
+void register_link_commands(interp* i) { korvaRegisterCommands(i, kLinkCommands); }

@@ -1,0 +1,144 @@
+// The loops: for, while, do and foreach.
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands/conditions.h"
+#include "commands/families.h"
+#include "interp/korva.h"
+#include "support/list_text.h"
+
+namespace {
+
+bool fatal(int code) { return code == KORVA_ERROR || code == KORVA_EXIT || code == KORVA_STOP; }
+
+int cmd_for(interp* i, int, char** argv, void*) {
+  if (korvaEval(i, argv[1]) != KORVA_OK)
+    return korvaReportError(i, "for: Failed to initialise for {%s} at level %i in %s\r\n", argv[1], korvaLevel(i),
+                            korvaProcName(i)),
+           KORVA_ERROR;
+  for (;;) {
+    // The body runs before the first test.
+    int code = korvaEval(i, argv[4]);
+    if (code == KORVA_BREAK) return KORVA_OK;
+    if (code != KORVA_OK && code != KORVA_CONTINUE) return code;
+    if (korvaEval(i, argv[3]) != KORVA_OK)
+      return korvaReportError(i, "for: Error processing arg 3 (%s) at level %i in %s\r\n", argv[3], korvaLevel(i),
+                              korvaProcName(i)),
+             KORVA_ERROR;
+    std::string outcome = "1";
+    if (*argv[2]) {
+      code = korvaEvalCondition(i, argv[2], outcome);
+      if (code != KORVA_OK) return code;
+    }
+    if (!korvaTruthDecimal(outcome)) return KORVA_OK;
+  }
+}
+
+int cmd_while(interp* i, int, char** argv, void*) {
+  for (;;) {
+    std::string outcome;
+    int code = korvaEvalCondition(i, argv[1], outcome);
+    if (korvaOptions.expression) {
+      if (code != KORVA_OK || !korvaTruthDecimal(outcome)) return KORVA_OK;
+    } else {
+      if (fatal(code)) return code;
+      if (!korvaTruthWhile(outcome)) return KORVA_OK;
+    }
+    code = korvaEval(i, argv[2]);
+    if (code == KORVA_BREAK) return KORVA_OK;
+    if (code != KORVA_OK && code != KORVA_CONTINUE) return code;
+  }
+}
+
+int cmd_do(interp* i, int argc, char** argv, void*) {
+  const char *body, *condition;
+  bool until = false;
+  if (argc == 3) {
+    body = argv[1];
+    condition = argv[2];
+  } else if (strcasecmp(argv[1], "while") == 0 || strcasecmp(argv[1], "until") == 0) {
+    until = strcasecmp(argv[1], "until") == 0;
+    condition = argv[2];
+    body = argv[3];
+  } else {
+    body = argv[1];
+    until = strcasecmp(argv[2], "until") == 0;
+    condition = argv[3];
+  }
+  for (;;) {
+    int code = korvaEval(i, body);
+    if (code == KORVA_CONTINUE) continue;
+    if (code == KORVA_BREAK || code == KORVA_GOTO) break;
+    if (code != KORVA_OK) return code;
+    std::string outcome;
+    code = korvaEvalCondition(i, condition, outcome);
+    if (fatal(code)) return korvaSetResult(i, "0"), code;
+    if (korvaTruthDecimal(outcome) == until) break;
+  }
+  korvaSetResult(i, "1");
+  return KORVA_OK;
+}
+
+int cmd_foreach(interp* i, int argc, char** argv, void*) {
+  bool tail = std::strcmp(argv[argc - 1], "-tail") == 0;
+  int body_at = tail ? argc - 2 : argc - 1;
+  int pair_words = body_at - 1;
+  if (pair_words < 2 || pair_words % 2 != 0) {
+    korvaReportError(i, "%s requires matching pairs of lvalue and rvalue (%i found)\r\n", argv[0], pair_words);
+    return KORVA_ERROR;
+  }
+  struct Pair {
+    std::vector<std::string> vars, values;
+  };
+  std::vector<Pair> pairs(static_cast<size_t>(pair_words / 2));
+  size_t rounds = 0;
+  for (size_t p = 0; p < pairs.size(); ++p) {
+    korva::list_split_elements(argv[1 + 2 * p], pairs[p].vars);
+    korva::list_split_elements(argv[2 + 2 * p], pairs[p].values);
+    size_t nv = pairs[p].vars.size();
+    if (nv == 0) continue;
+    // With -tail the last variable takes what is left of its list, so one round suffices.
+    size_t need = tail ? (pairs[p].values.empty() ? 0 : 1) : (pairs[p].values.size() + nv - 1) / nv;
+    rounds = std::max(rounds, need);
+  }
+  const char* body = argv[body_at];
+  for (size_t r = 0; r < rounds; ++r) {
+    for (auto& pair : pairs) {
+      size_t nv = pair.vars.size();
+      for (size_t v = 0; v < nv; ++v) {
+        size_t at = r * nv + v;
+        std::string value;
+        if (tail && v + 1 == nv) {
+          std::vector<std::string> rest(pair.values.begin() + static_cast<long>(std::min(at, pair.values.size())),
+                                        pair.values.end());
+          value = korva::list_build(rest);
+        } else if (at < pair.values.size()) {
+          value = pair.values[at];
+        }
+        if (korvaAccessVar(i, pair.vars[v].c_str(), value.c_str(), 1) != KORVA_OK) return KORVA_ERROR;
+      }
+    }
+    int code = korvaEval(i, body);
+    if (code == KORVA_BREAK) return KORVA_OK;
+    if (code != KORVA_OK && code != KORVA_CONTINUE) return code;
+  }
+  return KORVA_OK;
+}
+
+const CommandDef kLoopCommands[] = {
+    {"do", cmd_do, 3, 4,
+     "do body ?while|until? cond | do while|until cond body -- run the body, then repeat while (or until) cond"},
+    {"for", cmd_for, 5, 5, "for init cond next body -- run init, then body, next and the test, while cond holds"},
+    {"foreach", cmd_foreach, 4, -1,
+     "foreach vars list ?vars list ...? body ?-tail? -- run the body for each group of values (-tail: the last "
+     "variable takes the rest)"},
+    {"while", cmd_while, 3, 3, "while cond body -- run the body while cond holds"},
+};
+
+}  // namespace
+
+void register_loop_commands(interp* i) { korvaRegisterCommands(i, kLoopCommands); }

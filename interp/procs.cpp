@@ -1,0 +1,136 @@
+// Procedures: definition (the descriptor and its formals) and the call.
+#include "interp/procs.h"
+
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "support/list_text.h"
+
+namespace {
+
+std::string strip_quotes(const std::string& s) {
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
+  return s;
+}
+
+// Builds the formals from a parameter list; false (reported) on a bad item.
+bool parse_formals(interp* i, const char* cmd, const char* params, std::vector<Formal>& formals) {
+  std::vector<std::string> items;
+  korva::list_split_words(params, items);
+  for (auto& item : items) {
+    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+    std::vector<std::string> parts;
+    korva::list_split_words(item, parts);
+    if (parts.size() > 2) {
+      korvaError(i, cmd, "Invalid argument '%s'", item.c_str());
+      return false;
+    }
+    Formal f;
+    f.parts = static_cast<int>(parts.size());
+    if (f.parts >= 1) f.name = strip_quotes(parts[0]);
+    if (f.parts == 2) {
+      f.has_default = true;
+      std::string def = strip_quotes(parts[1]);
+      if (def.empty() || def == "{}" || def == "\"\"") {
+        f.def.clear();
+      } else {
+        // Defaults are substituted once, here, with commands only.
+        int code = korvaSubst(i, def.c_str(), KORVA_SUBST_COMMANDS, f.def);
+        if (code == KORVA_ERROR) return false;
+      }
+    }
+    formals.push_back(std::move(f));
+  }
+  return true;
+}
+
+// "a b {c d}": the surplus arguments joined for a trailing `args`.
+std::string join_rest(int from, int argc, char** argv) {
+  std::string out;
+  for (int k = from; k < argc; ++k) korva::list_append_element(out, argv[k]);
+  return out;
+}
+
+// Pushes a frame and drops it again on every way out of a call.
+struct FrameScope {
+  interp* i;
+  Callframe* frame;
+  explicit FrameScope(interp* in) : i(in), frame(korvaPushCallFrame(in)) {}
+  ~FrameScope() {
+    i->callframe = frame;
+    korvaDropCallFrame(i);
+  }
+};
+
+int run_call(interp* i, int argc, char** argv, const ProcDef& pd) {
+  FrameScope scope(i);
+  int last = -1;
+  for (int k = 0; k < static_cast<int>(pd.formals.size()); ++k)
+    if (pd.formals[k].parts > 0) last = k;
+  int j = 0;
+  for (int k = 0; k < static_cast<int>(pd.formals.size()); ++k) {
+    const Formal& f = pd.formals[k];
+    if (f.parts == 0) continue;
+    ++j;
+    std::string value;
+    if (j >= argc) value = f.has_default ? f.def : std::string();
+    else if (k != last || j == argc - 1) value = argv[j];
+    else if (f.name == "args") value = join_rest(j, argc, argv);
+    else value = argv[j];
+    if (set_var(i, f.name.c_str(), value.c_str()) != KORVA_OK) {
+      korvaReportError(i, "proc '%s' Failed to set variable '%s' at level %i in %s\r\n", argv[0], f.name.c_str(),
+                       korvaLevel(i), korvaProcName(i));
+      korvaReportError(i, "proc: Exception calling '%s' at level %i in %s\r\n", argv[0], korvaLevel(i),
+                       korvaProcName(i));
+      korvaSetResult(i, "", 0);
+      return KORVA_ERROR;
+    }
+  }
+  const char* called = argv[0];
+  if (called[0] == ':' && called[1] == ':') called += 2;
+  scope.frame->procname = called;
+  scope.frame->has_procname = true;
+  int code = korvaEval(i, pd.body);
+  return code == KORVA_RETURN ? KORVA_OK : code;
+}
+
+}  // namespace
+
+int korvaCallProc(interp* i, int argc, char** argv, void* privdata) {
+  auto* pd = static_cast<ProcDef*>(privdata);
+  if (!pd) return korvaReportError(i, "proc: NULL pointer in pd at level %i in %s\r\n", korvaLevel(i), korvaProcName(i)),
+               KORVA_ERROR;
+  if (korvaLevel(i) >= kMaxProcLevel) {
+    korvaReportError(i, "Stack overflow in proc '%s' at level %li (check recursion) in %s\r\n", argv[0],
+                     static_cast<long>(korvaLevel(i)), korvaProcName(i));
+    return KORVA_ERROR;
+  }
+  // The command record may be removed while the body runs (undef, rename);
+  // the shared descriptor keeps the body alive until the call ends.
+  std::shared_ptr<void> keep;
+  if (Command* c = korvaGetCommand(i, argv[0]); c && c->privdata == privdata) keep = c->owner;
+  try {
+    return run_call(i, argc, argv, *pd);
+  } catch (const std::exception& e) {
+    korvaReportException("proc", e.what());
+    return KORVA_ERROR;
+  }
+}
+
+int korvaDefineProc(interp* i, const char* cmd, const char* name, const char* params, const char* body) {
+  if (!name) return KORVA_ERROR;
+  auto pd = std::make_shared<ProcDef>();
+  pd->has_args = params != nullptr;
+  pd->args = params ? params : "";
+  pd->body = body ? body : "";
+  if (params && !parse_formals(i, cmd, params, pd->formals)) return KORVA_ERROR;
+  int rc = korvaRegisterCommand(i, name, korvaCallProc, pd.get(), 1);
+  if (rc == KORVA_DEFINED) return korvaError(i, cmd, "'%s' is already defined", name);
+  if (rc != KORVA_OK) return korvaError(i, cmd, "Failed to define '%s'", name);
+  Command* c = korvaGetCommand(i, name);
+  c->owner = pd;
+  c->usage = nullptr;
+  korvaSetResult(i, "", 0);
+  return KORVA_OK;
+}

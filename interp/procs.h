@@ -1,0 +1,31 @@
+// Procedures defined by scripts: the descriptor a procedure's command record
+// carries and the routine that runs one call.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "interp/korva.h"
+
+struct Formal {
+  int parts = 0;            // 0 an empty item (skipped), 1 a name, 2 a name and a default
+  std::string name;
+  bool has_default = false;
+  std::string def;          // substituted once, at definition
+};
+
+struct ProcDef {
+  bool has_args = false;    // false for a sub
+  std::string args;         // the parameter list as written
+  std::string body;
+  std::vector<Formal> formals;
+};
+
+// The deepest procedure call level.
+constexpr int kMaxProcLevel = 1000;
+
+// The handler of every procedure's command record.
+int korvaCallProc(interp* i, int argc, char** argv, void* privdata);
+
+// Defines a procedure (params null for a sub). Reports its own failures.
+int korvaDefineProc(interp* i, const char* cmd, const char* name, const char* params, const char* body);
