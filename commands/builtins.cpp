@@ -17,4 +17,5 @@ void korvaRegisterBuiltins(interp* i) {
   register_control_commands(i);
   register_loop_commands(i);
   register_process_commands(i);
+  register_struct_commands(i);
 }

@@ -18,3 +18,4 @@ void register_link_commands(interp* i);        // upvar, global, static, uplevel
 void register_control_commands(interp* i);     // if, switch, eval, break, continue
 void register_loop_commands(interp* i);        // for, while, do, foreach
 void register_process_commands(interp* i);     // sleep, timer, die, exit, stop
+void register_struct_commands(interp* i);      // struct, new, => -> =>> <=> @>

@@ -97,6 +97,7 @@ int unset_one(interp* i, const char* name, const UnsetOptions& o) {
     return KORVA_ERROR;
   }
   if (v->is_static) return korvaError(i, "unset", "Static variable '%s' is protected", name);
+  if (v->type == VT_STRUCT && !v->link) korvaStructRelease(i, v, true);
   switch (v->link ? VT_AUTO : v->type) {
     case VT_AUTO:
     case VT_POINTER:

@@ -253,16 +253,11 @@ int korvaSubstituteVariable(interp* i, korvaParser* p, const std::string& t, std
   if (v->value.empty()) {
     out.clear();
   } else if (v->type == VT_FIELD) {
-    Command* read = korvaGetCommand(i, "->");
-    if (!read) {
-      out = v->value;
-      return 0;
+    if (!korvaFieldText(v, out)) {
+      korvaReportError(i, "eval: Invalid struct field '%s' at level %i in %s\r\n", t.c_str(), korvaLevel(i),
+                       korvaProcName(i));
+      return 1;
     }
-    char item[] = "item";
-    std::string name = t;
-    char* words[3] = {item, name.data(), nullptr};
-    if (read->handler(i, 2, words, read->privdata) != KORVA_OK) return 1;
-    out = i->result;
   } else {
     out = v->value;
   }

@@ -147,6 +147,17 @@ int evalResolveArray(interp* i, korvaParser* p, const char* name, std::string& o
     out.clear();
     return 1;
   }
-  // A member name after the subscript, "$a(i).x", belongs to the struct commands.
+  // "$a(i).x": the element names a struct and x one of its members.
+  if (p->len > 0 && *p->p == '.') {
+    long n = 1;
+    while (n < p->len && !std::strchr(" \r\n\\\"", p->p[n])) ++n;
+    std::string member(p->p + 1, static_cast<size_t>(n - 1));
+    std::string text;
+    if (resolveStructMember(i, out.c_str(), member.c_str(), text)) {
+      out = text;
+      p->p += n;
+      p->len -= n;
+    }
+  }
   return 0;
 }

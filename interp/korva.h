@@ -233,6 +233,29 @@ int korvaArraySet(interp* i, Var* array, const char* key, const char* value);
 int korvaArrayGet(interp* i, Var* array, const char* key, std::string& value);
 int korvaArrayUnset(interp* i, Var* array, const char* key);
 
+// Struct blocks and fields. A block is one zero-filled allocation the
+// interpreter owns; addresses scripts see are its real addresses in decimal,
+// and an address handed back by a script is used only when it lies inside a
+// block the interpreter allocated.
+uintptr_t korvaBlockAlloc(size_t size);
+void korvaBlockFree(uintptr_t address);
+// True when [address, address + size) lies inside one allocated block.
+bool korvaBlockContains(uintptr_t address, size_t size);
+// The text of a field variable: its bytes up to the first zero or its width.
+bool korvaFieldText(const Var* field, std::string& out);
+// The member field record of a struct root: `member` is compared with the part
+// of each member's name after its first "." (for_write) or after its last "."
+// with any prefix up to a ":" removed.
+Var* korvaStructMember(const Var* root, const char* member, bool for_write);
+// A struct root's field text for "$a(i).member" and ${S.f} through links;
+// false when `root_name` is no struct root with that member.
+bool resolveStructMember(interp* i, const char* root_name, const char* member, std::string& out);
+// Releases a struct: its field variables (unless the frame is going away
+// anyway), its block and member list. Reports when asked.
+int korvaStructRelease(interp* i, Var* root, bool remove_fields);
+// Makes a frame drop (or interpreter tear-down) release the struct.
+void korvaMarkStructRoot(Var* root);
+
 // The level of the current frame and the running procedure's name ("root").
 int korvaLevel(interp* i);
 const char* korvaProcName(interp* i);

@@ -113,6 +113,30 @@ int access_element(interp* i, const char* ref, const char* value, int report) {
   return KORVA_OK;
 }
 
+// "S.f" where S is a struct root visible here (perhaps only through a link):
+// the member's text becomes the result.
+bool struct_member_text(interp* i, const char* name) {
+  const char* dot = std::strchr(name + 1, '.');
+  if (!dot) return false;
+  std::string root_name(name, static_cast<size_t>(dot - name));
+  Var* root = korvaGetVar(i, root_name.c_str(), -1);
+  if (!root || root->type != VT_STRUCT || !root->members) return false;
+  const char* wanted = (name[0] == ':' && name[1] == ':') ? name + 2 : name;
+  Var* field = nullptr;
+  root->members->for_each([&](const korva::ItemList::Item& item) {
+    auto* m = reinterpret_cast<Var*>(item.key_val);
+    size_t sep = m->name.rfind("::");
+    const char* mname = sep == std::string::npos ? m->name.c_str() : m->name.c_str() + sep + 2;
+    if (!field && std::strcmp(mname, wanted) == 0) field = m;
+  });
+  // A link may carry another name than the struct it stands for.
+  if (!field) field = korvaStructMember(root, dot + 1, true);
+  std::string text;
+  if (!field || !korvaFieldText(field, text)) return false;
+  korvaSetResult(i, text);
+  return true;
+}
+
 }  // namespace
 
 const char* korvaVarTypeName(int type) {
@@ -296,11 +320,18 @@ int korvaAccessVar(interp* i, const char* name, const char* value, int report) {
       case VT_DICTIONARY:
         korvaSetResult(i, v->value);
         return KORVA_OK;
+      case VT_FIELD: {
+        std::string text;
+        korvaFieldText(v, text);
+        korvaSetResult(i, text);
+        return KORVA_OK;
+      }
       default:
         korvaSetResult(i, "", 0);
         return KORVA_OK;
     }
   }
+  if (struct_member_text(i, name)) return KORVA_OK;
   if (report) return korvaError(i, "set", "Variable '%s' not found", name);  // the message stays the result
   korvaSetResult(i, "", 0);
   return KORVA_ERROR;

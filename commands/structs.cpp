@@ -1,0 +1,368 @@
+// Structs: definition, `new`, and the `struct` command's subcommands.
+// Field reads and writes (=> -> =>> <=> @>) are in struct_fields.cpp.
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands/families.h"
+#include "commands/struct_fields.h"
+#include "expr/numbers.h"
+#include "interp/korva.h"
+#include "support/item_list.h"
+
+namespace {
+
+// The largest block a script may ask for.
+constexpr long kMaxStructSize = 64L * 1024 * 1024;
+
+struct FieldSpec {
+  std::string name;
+  long width;
+};
+
+std::string trim(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t");
+  if (b == std::string::npos) return std::string();
+  size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+// Splits the fields text into specification lines: one per line, a braced
+// group as one line, and lines of 4, 6, 8 ... words as pairs.
+std::vector<std::string> spec_lines(const std::string& text) {
+  std::vector<std::string> lines, specs;
+  std::string cur;
+  int depth = 0;
+  for (size_t k = 0; k < text.size(); ++k) {
+    char c = text[k];
+    if (c == '{') {
+      if (depth++ == 0) {
+        if (!trim(cur).empty()) lines.push_back(cur);
+        cur.clear();
+        continue;
+      }
+    } else if (c == '}' && depth > 0) {
+      if (--depth == 0) {
+        lines.push_back(cur);
+        cur.clear();
+        continue;
+      }
+    } else if (depth == 0 && (c == '\n' || (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n'))) {
+      if (c == '\r') ++k;
+      lines.push_back(cur);
+      cur.clear();
+      continue;
+    }
+    cur += c;
+  }
+  lines.push_back(cur);
+  for (auto& line : lines) {
+    line = trim(line);
+    if (line.empty()) continue;
+    std::vector<std::string> words;
+    size_t k = 0;
+    while (k < line.size()) {
+      size_t b = line.find_first_not_of(" \t", k);
+      if (b == std::string::npos) break;
+      size_t e = line.find_first_of(" \t", b);
+      if (e == std::string::npos) e = line.size();
+      words.push_back(line.substr(b, e - b));
+      k = e;
+    }
+    if (words.size() >= 4 && words.size() % 2 == 0) {
+      for (size_t w = 0; w < words.size(); w += 2) specs.push_back(words[w] + " " + words[w + 1]);
+    } else {
+      specs.push_back(line);
+    }
+  }
+  return specs;
+}
+
+bool parse_specs(interp* i, const char* name, const std::string& fields, std::vector<FieldSpec>& out, long& sum) {
+  std::vector<std::string> specs = spec_lines(fields);
+  if (specs.empty()) {
+    korvaError(i, "struct", "Failed to parse struct field(s)");
+    return false;
+  }
+  sum = 0;
+  for (const auto& raw : specs) {
+    if (raw.find_first_of("{}\"") != std::string::npos) {
+      korvaReportError(i, "struct create '%s': field '%s' contains illegal {, } or \" at level %i in %s\r\n", name,
+                       raw.c_str(), korvaLevel(i), korvaProcName(i));
+      return false;
+    }
+    std::string spec = trim(raw);
+    size_t gap = spec.find_first_of(" \t");
+    if (gap == std::string::npos) {
+      korvaReportError(i, "struct create '%s': field '%s' missing arg at level %i in %s\r\n", name, spec.c_str(),
+                       korvaLevel(i), korvaProcName(i));
+      return false;
+    }
+    FieldSpec f{trim(spec.substr(0, std::min<size_t>(gap, 256))), static_cast<long>(korvaDecimalOf(spec.c_str() + gap))};
+    if (f.name.empty() || f.width < 1 || f.width > kMaxStructSize) {
+      korvaReportError(i, "struct create: Syntax error in struct '%s' field => '%s' at level %i in %s\r\n", name,
+                       spec.c_str(), korvaLevel(i), korvaProcName(i));
+      return false;
+    }
+    sum += f.width;
+    if (sum > kMaxStructSize) {
+      korvaReportError(i, "struct create '%s': Invalid struct size '%li' at level %i in %s\r\n", name, sum,
+                       korvaLevel(i), korvaProcName(i));
+      return false;
+    }
+    out.push_back(std::move(f));
+  }
+  return true;
+}
+
+// Makes the root and field variables over a new block; the block address, or 0.
+uintptr_t create_struct(interp* i, const char* name, long size, const std::vector<FieldSpec>& fields,
+                        const char* init) {
+  uintptr_t block = korvaBlockAlloc(static_cast<size_t>(size));
+  if (!block) return 0;
+  if (set_var(i, name, std::to_string(block).c_str()) != KORVA_OK) {
+    korvaBlockFree(block);
+    korvaReportError(i, "struct: Failed to create root struct var '%s' at level %i in %s\r\n", name, korvaLevel(i),
+                     korvaProcName(i));
+    return 0;
+  }
+  Var* root = korvaGetVar(i, name, -1);
+  root->type = VT_STRUCT;
+  root->length = size;
+  root->members = new korva::ItemList();
+  korvaMarkStructRoot(root);
+  uintptr_t at = block;
+  for (const auto& f : fields) {
+    if (init) std::strncpy(reinterpret_cast<char*>(at), init, static_cast<size_t>(f.width));
+    std::string field_name = std::string(name) + "." + f.name;
+    if (korvaGetVar(i, field_name.c_str(), -1)) {
+      korvaReportError(i, "struct create: Member variable '%s' already exists at level %i in %s\r\n",
+                       field_name.c_str(), korvaLevel(i), korvaProcName(i));
+      return 0;
+    }
+    if (set_var(i, field_name.c_str(), std::to_string(at).c_str()) != KORVA_OK) {
+      korvaReportError(i, "struct: Failed to create member variable '%s->%s' at level %i in %s\r\n", name,
+                       f.name.c_str(), korvaLevel(i), korvaProcName(i));
+      korvaEval(i, "unset {" + std::string(name) + "} -nocomplain");
+      return 0;
+    }
+    Var* fv = korvaGetVar(i, field_name.c_str(), -1);
+    fv->length = f.width;
+    fv->pointer = 1;
+    fv->type = VT_FIELD;
+    root->members->append_value(reinterpret_cast<intptr_t>(fv));
+    at += static_cast<uintptr_t>(f.width);
+  }
+  return block;
+}
+
+int define(interp* i, int argc, char** argv, bool create_word) {
+  std::vector<std::string> words(argv + (create_word ? 2 : 1), argv + argc);
+  const char* init = nullptr;
+  std::string init_text;
+  for (size_t k = 2; k + 1 < words.size(); ++k) {
+    if (words[k] == "-init") {
+      init_text = words[k + 1];
+      init = init_text.c_str();
+      words.erase(words.begin() + static_cast<long>(k), words.begin() + static_cast<long>(k) + 2);
+      break;
+    }
+  }
+  if (words.size() < 2) return korvaWrongArgs(i, argc, argv);
+  const std::string& name = words[0];
+  long declared = words.size() >= 3 ? static_cast<long>(korvaDecimalOf(words[1].c_str())) : 0;
+  if (korvaGetVar(i, name.c_str(), -1)) {
+    if (korvaOptions.verbose) korvaError(i, "struct", "Variable '%s' already exists", name.c_str());
+    return korvaSetResult(i, "0"), KORVA_ERROR;
+  }
+  std::vector<FieldSpec> fields;
+  long sum = 0;
+  if (!parse_specs(i, name.c_str(), words.back(), fields, sum)) return korvaSetResult(i, "0"), KORVA_ERROR;
+  if (declared >= 1 && declared < sum) {
+    if (korvaOptions.verbose)
+      korvaReportError(i, "Combined struct fields '%li' exceed struct size '%li' at level %i in %s\r\n", sum, declared,
+                       korvaLevel(i), korvaProcName(i));
+    return korvaSetResult(i, "0"), KORVA_ERROR;
+  }
+  long size = declared >= 1 ? declared : sum;
+  if (size > kMaxStructSize) {
+    korvaReportError(i, "struct create '%s': Invalid struct size '%li' at level %i in %s\r\n", name.c_str(), size,
+                     korvaLevel(i), korvaProcName(i));
+    return korvaSetResult(i, "0"), KORVA_ERROR;
+  }
+  uintptr_t block = create_struct(i, name.c_str(), size, fields, init);
+  if (!block) return korvaSetResult(i, "0"), KORVA_ERROR;
+  korvaSetResult(i, std::to_string(block));
+  return KORVA_OK;
+}
+
+int cmd_new(interp* i, int, char** argv, void*) {
+  const char* tname = argv[1];
+  const char* name = argv[2];
+  if (Var* v = korvaGetVar(i, name, -1)) {
+    if (v->constant) return korvaError(i, argv[0], "Constant '%s' already exists", name);
+    return korvaError(i, argv[0], "Variable '%s' already exists", name);
+  }
+  Var* t = korvaGetVar(i, tname, -1);
+  if (!t || t->type != VT_STRUCT) return korvaError(i, argv[0], "Source template '%s' not found", tname);
+  if (!t->members) return korvaError(i, argv[0], "%s source struct", "Invalid");
+  std::vector<FieldSpec> fields;
+  long sum = 0;
+  t->members->for_each([&](const korva::ItemList::Item& item) {
+    auto* m = reinterpret_cast<Var*>(item.key_val);
+    size_t dot = m->name.find('.');
+    fields.push_back({dot == std::string::npos ? m->name : m->name.substr(dot + 1), m->length});
+    sum += m->length;
+  });
+  if (!create_struct(i, name, sum, fields, nullptr)) return KORVA_ERROR;
+  korvaSetResult(i, "", 0);
+  return KORVA_OK;
+}
+
+// ---- subcommands ----
+
+Var* struct_root(interp* i, const char* name) {
+  Var* v = korvaGetVar(i, name, -1);
+  return v && v->type == VT_STRUCT && !v->value.empty() && v->length > 0 ? v : nullptr;
+}
+
+uintptr_t address_of(const Var* v) { return static_cast<uintptr_t>(std::strtoull(v->value.c_str(), nullptr, 10)); }
+
+int sub_copy(interp* i, int argc, char** argv) {
+  if (argc < 4) return korvaWrongArgs(i, argc, argv);
+  const char* target_name = argv[2];
+  const char* source = argv[3];
+  Var* tv = korvaGetVar(i, target_name, -1);
+  if (!tv) return korvaReportError(i, "struct copy: Target struct '%s' does not exist at level %i in %s\r\n",
+                                   target_name, korvaLevel(i), korvaProcName(i)),
+               KORVA_ERROR;
+  Var* target = struct_root(i, target_name);
+  if (!target) return korvaReportError(i, "struct copy: Invalid target struct '%s' at level %i in %s\r\n",
+                                       target_name, korvaLevel(i), korvaProcName(i)),
+               KORVA_ERROR;
+  size_t n = static_cast<size_t>(target->length);
+  uintptr_t from = 0;
+  if (Var* sv = korvaGetVar(i, source, -1)) {
+    Var* src = struct_root(i, source);
+    if (!src || sv != src)
+      return korvaReportError(i, "struct copy: Invalid source struct '%s' at level %i in %s\r\n", source,
+                              korvaLevel(i), korvaProcName(i)),
+             KORVA_ERROR;
+    if (src->length != target->length)
+      return korvaReportError(i, "struct copy: Source struct (%li) differs from target (%li) at level %i in %s\r\n",
+                              src->length, target->length, korvaLevel(i), korvaProcName(i)),
+             KORVA_ERROR;
+    from = address_of(src);
+  } else {
+    from = static_cast<uintptr_t>(std::strtoull(source, nullptr, 10));
+    // A bare number is used only when it names memory of a struct block.
+    if (!from || !korvaBlockContains(from, n))
+      return korvaError(i, "struct copy", "Source address '%s' is not inside a struct block", source);
+  }
+  uintptr_t to = address_of(target);
+  if (!korvaBlockContains(to, n) || !korvaBlockContains(from, n))
+    return korvaError(i, "struct copy", "Invalid block address");
+  std::memmove(reinterpret_cast<void*>(to), reinterpret_cast<const void*>(from), n);
+  korvaSetResult(i, std::to_string(n));
+  return KORVA_OK;
+}
+
+int sub_clear(interp* i, int argc, char** argv) {
+  if (argc < 3) return korvaWrongArgs(i, argc, argv);
+  Var* v = korvaGetVar(i, argv[2], -1);
+  uintptr_t at = v ? address_of(v) : 0;
+  if (!v || !at || v->length <= 0 || !korvaBlockContains(at, static_cast<size_t>(v->length)))
+    return korvaError(i, "struct clear", "Variable '%s' not found", argv[2]);
+  std::memset(reinterpret_cast<void*>(at), 0, static_cast<size_t>(v->length));
+  korvaSetResult(i, "", 0);
+  return KORVA_OK;
+}
+
+int sub_size(interp* i, int argc, char** argv) {
+  if (argc < 3) return korvaWrongArgs(i, argc, argv);
+  Var* v = korvaGetVar(i, argv[2], -1);
+  if (!v) return korvaError(i, "struct size", "'%s' not found", argv[2]);
+  korvaSetResult(i, std::to_string(static_cast<unsigned long>(v->length)));
+  return KORVA_OK;
+}
+
+int sub_elements(interp* i, int argc, char** argv) {
+  if (argc < 3) return korvaWrongArgs(i, argc, argv);
+  Var* root = korvaGetVar(i, argv[2], -1);
+  if (!root || root->type != VT_STRUCT || !root->members) return korvaError(i, "struct elements", "'%s' not found", argv[2]);
+  bool with_size = false, with_value = false;
+  for (int k = 3; k < argc; ++k) {
+    if (std::strcmp(argv[k], "-size") == 0) with_size = true;
+    if (std::strcmp(argv[k], "-value") == 0) with_value = true;
+  }
+  std::vector<std::string> out;
+  root->members->for_each([&](const korva::ItemList::Item& item) {
+    auto* m = reinterpret_cast<Var*>(item.key_val);
+    size_t dot = m->name.find('.');
+    out.push_back(dot == std::string::npos ? m->name : m->name.substr(dot + 1));
+    if (with_size) out.push_back(std::to_string(m->length));
+    if (with_value) {
+      std::string text;
+      korvaFieldText(m, text);
+      out.push_back(text);
+    }
+  });
+  std::string list;
+  for (const auto& e : out) {
+    if (!list.empty()) list += ' ';
+    if (e.empty()) list += "{}";
+    else if (e.find_first_of(" \t") != std::string::npos) list += "{" + e + "}";
+    else list += e;
+  }
+  korvaSetResult(i, list);
+  return KORVA_OK;
+}
+
+int sub_unset(interp* i, int argc, char** argv) {
+  std::string script = "unset";
+  for (int k = 2; k < argc; ++k) script += " {" + std::string(argv[k]) + "}";
+  return korvaEval(i, script);
+}
+
+// `struct dump`, `setb`, `ofaddressb`: handed to the commands of those names.
+int delegate(interp* i, int argc, char** argv) {
+  Command* c = korvaGetCommand(i, argv[1]);
+  if (!c) {
+    korvaReportError(i, "eval: Command, proc or sub '%.50s' was not found at level %i in %s (autoexec is OFF)\r\n",
+                     argv[1], korvaLevel(i), korvaProcName(i));
+    return KORVA_ERROR;
+  }
+  korvaCmdFunc handler = c->handler;
+  return handler(i, argc - 1, argv + 1, c->privdata);
+}
+
+int cmd_struct(interp* i, int argc, char** argv, void*) {
+  const char* sub = argv[1];
+  if (!strcasecmp(sub, "create")) return define(i, argc, argv, true);
+  if (!strcasecmp(sub, "set")) return argc == 3 ? struct_read_field(i, "struct item", argv[2]) : struct_write_field(i, argc - 1, argv + 1);
+  if (!strcasecmp(sub, "item")) return struct_read_field(i, "struct item", argv[2]);
+  if (!strcasecmp(sub, "copy")) return sub_copy(i, argc, argv);
+  if (!strcasecmp(sub, "clear")) return sub_clear(i, argc, argv);
+  if (!strcasecmp(sub, "size")) return sub_size(i, argc, argv);
+  if (!strcasecmp(sub, "elements")) return sub_elements(i, argc, argv);
+  if (!strcasecmp(sub, "unset")) return sub_unset(i, argc, argv);
+  if (!strcasecmp(sub, "dump") || !strcasecmp(sub, "setb") || !strcasecmp(sub, "ofaddressb"))
+    return delegate(i, argc, argv);
+  return define(i, argc, argv, false);
+}
+
+const CommandDef kStructCommands[] = {
+    {"new", cmd_new, 3, 3, "new template name -- make a zero-filled struct with the template's layout"},
+    {"struct", cmd_struct, 3, -1,
+     "struct name ?size? {field width ...} | struct create|set|item|copy|clear|size|elements|unset ... -- fixed-width "
+     "structs"},
+};
+
+}  // namespace
+
+void register_struct_commands(interp* i) {
+  korvaRegisterCommands(i, kStructCommands);
+  register_struct_field_commands(i);
+}

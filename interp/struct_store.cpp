@@ -1,0 +1,122 @@
+// Struct blocks and the field access the interpreter core needs: reading a
+// field's text, finding a member, releasing a struct.
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "interp/korva.h"
+#include "support/item_list.h"
+
+namespace {
+
+struct Block {
+  std::unique_ptr<unsigned char[]> bytes;
+  size_t size;
+};
+
+// Every block, by address: the only memory a script-given address may reach.
+std::map<uintptr_t, Block>& blocks() {
+  static std::map<uintptr_t, Block> registry;
+  return registry;
+}
+
+uintptr_t address_of(const Var* v) { return static_cast<uintptr_t>(std::strtoull(v->value.c_str(), nullptr, 10)); }
+
+const char* after_first_dot(const std::string& name) {
+  size_t dot = name.find('.');
+  return dot == std::string::npos ? name.c_str() : name.c_str() + dot + 1;
+}
+
+const char* after_last_dot(const std::string& name) {
+  size_t dot = name.rfind('.');
+  const char* m = dot == std::string::npos ? name.c_str() : name.c_str() + dot + 1;
+  const char* colon = std::strrchr(m, ':');
+  return colon ? colon + 1 : m;
+}
+
+void remove_from_frames(interp* i, Var* field) {
+  for (auto& f : i->frames) {
+    auto& vars = f->variables;
+    for (size_t k = 0; k < vars.size(); ++k) {
+      if (vars[k].get() == field) {
+        vars.erase(vars.begin() + static_cast<long>(k));
+        return;
+      }
+    }
+  }
+}
+
+void release_hook(interp* i, Var* root) { korvaStructRelease(i, root, false); }
+
+}  // namespace
+
+uintptr_t korvaBlockAlloc(size_t size) {
+  if (size == 0) return 0;
+  std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[size]());
+  if (!bytes) return 0;
+  auto address = reinterpret_cast<uintptr_t>(bytes.get());
+  blocks()[address] = Block{std::move(bytes), size};
+  return address;
+}
+
+void korvaBlockFree(uintptr_t address) { blocks().erase(address); }
+
+bool korvaBlockContains(uintptr_t address, size_t size) {
+  auto& map = blocks();
+  auto it = map.upper_bound(address);
+  if (it == map.begin()) return false;
+  --it;
+  uintptr_t start = it->first;
+  return address >= start && size <= it->second.size && address - start <= it->second.size - size;
+}
+
+bool korvaFieldText(const Var* field, std::string& out) {
+  uintptr_t address = address_of(field);
+  size_t width = field->length > 0 ? static_cast<size_t>(field->length) : 0;
+  out.clear();
+  if (!address || !korvaBlockContains(address, width)) return false;
+  const char* text = reinterpret_cast<const char*>(address);
+  out.assign(text, strnlen(text, width));
+  return true;
+}
+
+Var* korvaStructMember(const Var* root, const char* member, bool for_write) {
+  if (!root || !root->members) return nullptr;
+  Var* found = nullptr;
+  root->members->for_each([&](const korva::ItemList::Item& item) {
+    if (found) return;
+    auto* v = reinterpret_cast<Var*>(item.key_val);
+    const char* m = for_write ? after_first_dot(v->name) : after_last_dot(v->name);
+    if (std::strcmp(m, member) == 0) found = v;
+  });
+  return found;
+}
+
+bool resolveStructMember(interp* i, const char* root_name, const char* member, std::string& out) {
+  Var* root = korvaGetVar(i, root_name, -1);
+  if (!root || root->type != VT_STRUCT || root->value.empty() || root->length <= 0 || !root->members) return false;
+  if (member[0] == ':' && member[1] == ':') member += 2;
+  if (const char* dot = std::strchr(member, '.')) member = dot + 1;
+  Var* field = korvaStructMember(root, member, false);
+  return field && korvaFieldText(field, out);
+}
+
+int korvaStructRelease(interp* i, Var* root, bool remove_fields) {
+  if (!root || root->type != VT_STRUCT || root->link) return KORVA_ERROR;
+  root->release_hook = nullptr;
+  if (root->members) {
+    if (remove_fields) {
+      std::vector<Var*> fields;
+      root->members->for_each([&](const korva::ItemList::Item& item) { fields.push_back(reinterpret_cast<Var*>(item.key_val)); });
+      for (Var* f : fields) remove_from_frames(i, f);
+    }
+    delete root->members;
+    root->members = nullptr;
+  }
+  korvaBlockFree(address_of(root));
+  root->value.clear();
+  return KORVA_OK;
+}
+
+// Struct roots get this hook so that dropping their frame frees the block.
+void korvaMarkStructRoot(Var* root) { root->release_hook = release_hook; }
