@@ -18,4 +18,5 @@ void korvaRegisterBuiltins(interp* i) {
   register_loop_commands(i);
   register_process_commands(i);
   register_struct_commands(i);
+  register_array_commands(i);
 }
