@@ -51,7 +51,7 @@ TEST(CommandTable, AliasRenameUndef) {
   EXPECT_EQ(t.eval("undef nosuch -nocomplain").code, KORVA_OK);
   EXPECT_EQ(t.eval("undef -glob").err, "undef: -glob requires a filter argument at level 0 in root \n");
   EXPECT_EQ(t.eval("alias zz1 set; alias zz2 set; undef -glob zz*").result, "2");
-  EXPECT_EQ(t.eval("commands is_*").result, "is_command is_const is_null is_pointer is_static");
+  EXPECT_EQ(t.eval("commands IS_CO*").result, "is_command is_const");
   EXPECT_EQ(t.eval("procs").result, "");
 }
 
