@@ -19,4 +19,5 @@ void korvaRegisterBuiltins(interp* i) {
   register_process_commands(i);
   register_struct_commands(i);
   register_array_commands(i);
+  register_string_commands(i);
 }

@@ -20,3 +20,4 @@ void register_loop_commands(interp* i);        // for, while, do, foreach
 void register_process_commands(interp* i);     // sleep, timer, die, exit, stop
 void register_struct_commands(interp* i);      // struct, new, => -> =>> <=> @>
 void register_array_commands(interp* i);       // array, array_set, dim, is_array and conversions
+void register_string_commands(interp* i);      // escape, unescape, string, left right mids slice match map

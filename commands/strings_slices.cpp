@@ -1,0 +1,148 @@
+// The text commands that `string` also offers as subcommands: left, right,
+// mids, slice, match and map, each a command of its own too.
+#include <strings.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/strings_internal.h"
+#include "support/glob.h"
+#include "support/list_text.h"
+
+namespace {
+
+int set_text(interp* i, const std::string& text) {
+  korvaSetResult(i, text);
+  return KORVA_OK;
+}
+
+// A count of characters: an integer that is not negative.
+bool count_operand(const std::string& text, int64_t& n) { return text_int_operand(text, n) && n >= 0; }
+
+size_t clamp_to(int64_t n, size_t size) {
+  return static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(n), size));
+}
+
+// A position of `slice`: from the start, or from the end when negative,
+// held inside the text.
+size_t slice_position(int64_t at, size_t size) {
+  if (at < 0) {
+    uint64_t back = static_cast<uint64_t>(-(at + 1)) + 1;  // -at without overflow
+    return back >= size ? 0 : size - static_cast<size_t>(back);
+  }
+  return clamp_to(at, size);
+}
+
+// The operands after a leading "-nocase"; false when a leading word is
+// another option.
+bool split_nocase(const Operands& ops, size_t wanted, bool& nocase, size_t& first) {
+  nocase = ops.size() > wanted;
+  first = nocase ? 1 : 0;
+  return !nocase || ops[0] == "-nocase";
+}
+
+bool same_at(std::string_view text, size_t at, std::string_view key, bool nocase) {
+  if (key.size() > text.size() - at) return false;
+  std::string_view part = text.substr(at, key.size());
+  return nocase ? strncasecmp(part.data(), key.data(), key.size()) == 0 : part == key;
+}
+
+template <TextHandler F>
+int as_command(interp* i, int argc, char** argv, void*) {
+  return F(i, argv[0], Operands(argv + 1, argv + argc));
+}
+
+}  // namespace
+
+int text_left(interp* i, const std::string& label, const Operands& ops) {
+  int64_t n = 0;
+  if (!count_operand(ops[1], n)) return text_invalid_argument(i, label);
+  return set_text(i, ops[0].substr(0, clamp_to(n, ops[0].size())));
+}
+
+int text_right(interp* i, const std::string& label, const Operands& ops) {
+  int64_t n = 0;
+  if (!count_operand(ops[1], n)) return text_invalid_argument(i, label);
+  const std::string& text = ops[0];
+  return set_text(i, text.substr(text.size() - clamp_to(n, text.size())));
+}
+
+// Positions count from 1 here, unlike `slice` and `string range`.
+int text_mids(interp* i, const std::string& label, const Operands& ops) {
+  const std::string& text = ops[0];
+  int64_t start = 0, length = static_cast<int64_t>(text.size());
+  if (!text_int_operand(ops[1], start) || start < 1) return text_invalid_argument(i, label);
+  if (ops.size() > 2 && !count_operand(ops[2], length)) return text_invalid_argument(i, label);
+  if (static_cast<uint64_t>(start) > text.size()) return set_text(i, "");
+  return set_text(i, text.substr(static_cast<size_t>(start - 1), clamp_to(length, text.size())));
+}
+
+// Zero-based, the end position not included, negative positions counted back
+// from the end: `slice abcdef 1 3` is "bc", `slice abcdef -2` is "ef".
+int text_slice(interp* i, const std::string& label, const Operands& ops) {
+  const std::string& text = ops[0];
+  int64_t start = 0, end = static_cast<int64_t>(text.size());
+  if (!text_int_operand(ops[1], start)) return text_invalid_argument(i, label);
+  if (ops.size() > 2 && !text_int_operand(ops[2], end)) return text_invalid_argument(i, label);
+  size_t from = slice_position(start, text.size()), to = slice_position(end, text.size());
+  return set_text(i, from < to ? text.substr(from, to - from) : std::string());
+}
+
+int text_match(interp* i, const std::string& label, const Operands& ops) {
+  bool nocase = false;
+  size_t first = 0;
+  if (!split_nocase(ops, 2, nocase, first)) return text_invalid_argument(i, label);
+  bool yes = korva::glob_match(ops[first].c_str(), ops[first + 1].c_str(), nocase);
+  return set_text(i, yes ? "1" : "0");
+}
+
+// At each position the first key of the mapping that matches there is
+// replaced by its value and the scan goes on after it; replaced text is never
+// scanned again.
+int text_map(interp* i, const std::string& label, const Operands& ops) {
+  bool nocase = false;
+  size_t first = 0;
+  if (!split_nocase(ops, 2, nocase, first)) return text_invalid_argument(i, label);
+  std::vector<std::string> pairs;
+  korva::list_split_elements(ops[first], pairs);
+  if (pairs.size() % 2 != 0) return text_invalid_argument(i, label);
+  std::string_view text = ops[first + 1];
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    size_t k = 0;
+    while (k < pairs.size() && (pairs[k].empty() || !same_at(text, at, pairs[k], nocase))) k += 2;
+    std::string_view piece = k < pairs.size() ? std::string_view(pairs[k + 1]) : text.substr(at, 1);
+    if (piece.size() > kMaxTextResult - out.size()) return text_too_large(i, label);
+    out += piece;
+    at += k < pairs.size() ? pairs[k].size() : 1;
+  }
+  return set_text(i, out);
+}
+
+// Wide-character text belongs to the original platform's API; nothing here
+// could take it.
+int text_to_wchar(interp* i, const std::string& label, const Operands&) {
+  return korvaError(i, label.c_str(), "Not implemented on this platform");
+}
+
+namespace {
+
+const CommandDef kSliceCommands[] = {
+    {"left", as_command<text_left>, 3, 3, "left text n -- the first n characters of the text"},
+    {"map", as_command<text_map>, 3, 4,
+     "map ?-nocase? mapping text -- replace each key of the list {key value ...} found in the text by its value"},
+    {"match", as_command<text_match>, 3, 4,
+     "match ?-nocase? pattern text -- 1 when the glob pattern (* ? [set] \\x) matches the whole text"},
+    {"mids", as_command<text_mids>, 3, 4,
+     "mids text start ?length? -- the characters from position start (the first is 1), to the end or length of them"},
+    {"right", as_command<text_right>, 3, 3, "right text n -- the last n characters of the text"},
+    {"slice", as_command<text_slice>, 3, 4,
+     "slice text start ?end? -- the characters from start up to, not including, end (from 0; negative counts "
+     "from the end)"},
+};
+
+}  // namespace
+
+void register_text_slice_commands(interp* i) { korvaRegisterCommands(i, kSliceCommands); }
