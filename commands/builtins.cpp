@@ -1,8 +1,30 @@
-// Start-up registration of every built-in command.
+// Start-up registration of every built-in command, and the sandbox switch
+// for embedders that run text nobody vouches for.
 #include "commands/families.h"
 #include "interp/korva.h"
 
-void korvaRegisterBuiltins(interp* i) {
+namespace {
+
+// Commands that reach outside the interpreter: the file system, other
+// programs, the terminal, the current folder, plug-ins.
+const char* const kOutsideWorld[] = {
+    "autoexec", "cd",      "chdir", "close", "console", "eof",      "exec",   "file", "filesize",
+    "gets",     "halt",    "inputbox", "is_dir", "is_file", "lib", "md",     "mkdir", "mkdirs",
+    "open",     "rewind",  "run",   "screen", "seek",  "source",   "tell",   "unlink",
+};
+
+void leave_out_outside_world(interp* i) {
+  for (const char* name : kOutsideWorld) {
+    if (Command* c = korvaGetCommand(i, name)) {
+      i->commands.erase(i->commands.begin() + (c - i->commands.data()));
+      i->command_count = static_cast<int>(i->commands.size());
+    }
+  }
+}
+
+}  // namespace
+
+void korvaRegisterBuiltins(interp* i, unsigned flags) {
   register_table_commands(i);
   register_variable_commands(i);
   register_error_commands(i);
@@ -20,4 +42,12 @@ void korvaRegisterBuiltins(interp* i) {
   register_struct_commands(i);
   register_array_commands(i);
   register_string_commands(i);
+  register_list_commands(i);
+  register_stack_commands(i);
+  if (flags & KORVA_BUILTINS_SANDBOX) {
+    i->sandboxed = true;
+    leave_out_outside_world(i);
+  }
 }
+
+bool korvaSandboxed(interp* i) { return i && i->sandboxed; }

@@ -21,3 +21,5 @@ void register_process_commands(interp* i);     // sleep, timer, die, exit, stop
 void register_struct_commands(interp* i);      // struct, new, => -> =>> <=> @>
 void register_array_commands(interp* i);       // array, array_set, dim, is_array and conversions
 void register_string_commands(interp* i);      // escape, unescape, string, left right mids slice match map
+void register_list_commands(interp* i);        // list, llength, lindex, lsort, lsearch ... (lists_*.cpp)
+void register_stack_commands(interp* i);       // stack

@@ -12,8 +12,13 @@
 
 namespace {
 
+// The longest wait a sandboxed script gets.
+constexpr long kSandboxSleepMs = 5;
+
 int cmd_sleep(interp* i, int, char** argv, void*) {
-  platform::sleep_ms(static_cast<long>(korvaDecimalOf(argv[1])));
+  long ms = static_cast<long>(korvaDecimalOf(argv[1]));
+  if (korvaSandboxed(i) && ms > kSandboxSleepMs) ms = kSandboxSleepMs;
+  platform::sleep_ms(ms);
   korvaSetResult(i, "1");
   return KORVA_OK;
 }

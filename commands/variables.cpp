@@ -60,6 +60,7 @@ void remove_record(interp* i, Var* v, bool global) {
   auto& vars = f->variables;
   for (size_t k = vars.size(); k-- > 0;) {
     if (vars[k].get() == v) {
+      korvaForgetLinksTo(i, v);
       korvaReleaseVar(i, v);
       vars.erase(vars.begin() + static_cast<long>(k));
       return;

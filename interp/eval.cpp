@@ -145,7 +145,8 @@ bool dispatch(interp* i, Words& w, int& rc) {
   }
   Command* cmd = korvaGetCommand(i, argv[0]);
   if (!cmd) {
-    if (!korvaOptions.autoexec) {
+    // A sandboxed interpreter never hands words to the system's command runner.
+    if (!korvaOptions.autoexec || i->sandboxed) {
       Command* unknown = korvaGetCommand(i, "unknown");
       if (!unknown) {
         korvaReportError(i, "eval: Command, proc or sub '%.50s' was not found at level %i in %s (autoexec is OFF)\r\n",
@@ -167,6 +168,11 @@ bool dispatch(interp* i, Words& w, int& rc) {
     return rc == KORVA_OK;
   }
 
+  if (i->command_budget >= 0 && i->command_budget-- == 0) {
+    i->command_budget = 0;
+    rc = korvaError(i, "eval", "Command budget exhausted");
+    return false;
+  }
   long counter_before = i->command_counter;
   bool traced = i->trace_enabled && korvaTraced(i, argv[0]);
   if (traced) korvaTraceExec(i, counter_before, argc, argv);
@@ -285,6 +291,11 @@ int korvaEval(interp* i, const char* text, int words_only) {
     korvaError(i, "eval", "Nesting too deep (more than %i evaluations)", kMaxEvalDepth);
     return KORVA_ERROR;
   }
+  if (i->command_budget >= 0 && i->command_budget-- == 0) {
+    i->command_budget = 0;
+    korvaError(i, "eval", "Command budget exhausted");
+    return KORVA_ERROR;
+  }
   korvaSetResult(i, "", 0);
   korvaParser p;
   korvaInitParser(&p, text);
@@ -340,6 +351,10 @@ int korvaEval(interp* i, const char* text, int words_only) {
     }
     bool new_word = prev == PT_SEP || prev == PT_EOL || w.empty();
     if (!new_word) {
+      if (w.words.back().size() + t.size() > kMaxWordBytes) {
+        korvaError(i, "eval", "Word longer than %zu bytes", kMaxWordBytes);
+        return KORVA_ERROR;
+      }
       w.append_last(t);
       continue;
     }

@@ -57,6 +57,8 @@ void clear_record(interp* i) {
   i->watch_count = 0;
   i->subst_code = 0;
   i->result_kind = 0;
+  i->command_budget = -1;
+  i->sandboxed = false;
   i->frames.clear();
 }
 

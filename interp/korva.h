@@ -129,6 +129,11 @@ struct interp {
   int watch_count = 0;
   int subst_code = 0;                 // code of the last accepted [command] substitution
   int result_kind = 0;                // 7: the result is a dictionary (read by `set`)
+  // Evaluations and dispatches left before the script is stopped with an
+  // error; -1 (the default) for no limit. Embedders that run untrusted text
+  // set it so that no script can run forever.
+  long command_budget = -1;
+  bool sandboxed = false;
   // Every frame in push order; frames[0] is the global frame.
   std::vector<std::unique_ptr<Callframe>> frames;
 };
@@ -180,8 +185,14 @@ template <size_t N>
 void korvaRegisterCommands(interp* i, const CommandDef (&defs)[N]) {
   korvaRegisterCommands(i, defs, N);
 }
-// Registers every built-in command.
-void korvaRegisterBuiltins(interp* i);
+// Registers every built-in command. With KORVA_BUILTINS_SANDBOX the commands
+// that reach outside the interpreter (files, programs, the console, the
+// current folder) are left out and `sleep` waits a few milliseconds at most:
+// the set for running text nobody vouches for.
+enum : unsigned { KORVA_BUILTINS_ALL = 0, KORVA_BUILTINS_SANDBOX = 1 };
+void korvaRegisterBuiltins(interp* i, unsigned flags = KORVA_BUILTINS_ALL);
+// True in an interpreter registered with KORVA_BUILTINS_SANDBOX.
+bool korvaSandboxed(interp* i);
 
 // ---- Evaluation ----
 
@@ -199,6 +210,8 @@ int korvaSubst(interp* i, const char* text, int flags, std::string& out);
 // The deepest nesting of evaluations (brackets within brackets, procedure
 // bodies, eval ...) before the evaluator refuses to go deeper.
 constexpr int kMaxEvalDepth = 10000;
+// The longest word the evaluator assembles (a value built by substitution).
+constexpr size_t kMaxWordBytes = size_t{64} << 20;
 
 // ---- Call frames and variables ----
 
@@ -216,6 +229,9 @@ const char* korvaResolveVarValue(interp* i, const char* text);
 // Pushes a new frame for a procedure call; korvaDropCallFrame releases it.
 Callframe* korvaPushCallFrame(interp* i);
 void korvaDropCallFrame(interp* i);
+// Turns every link that stands for `target` into a plain empty variable;
+// called before a record is removed so that no link is left pointing at it.
+void korvaForgetLinksTo(interp* i, Var* target);
 // Frees one variable record's storage as a frame drop or unset does.
 void korvaReleaseVar(interp* i, Var* v);
 

@@ -95,27 +95,44 @@ int run_call(interp* i, int argc, char** argv, const ProcDef& pd) {
   return code == KORVA_RETURN ? KORVA_OK : code;
 }
 
+bool call_depth_ok(interp* i, const char* name) {
+  if (korvaLevel(i) < kMaxProcLevel) return true;
+  korvaReportError(i, "Stack overflow in proc '%s' at level %li (check recursion) in %s\r\n", name,
+                   static_cast<long>(korvaLevel(i)), korvaProcName(i));
+  return false;
+}
+
+int guarded_call(interp* i, int argc, char** argv, const ProcDef& pd) {
+  try {
+    return run_call(i, argc, argv, pd);
+  } catch (const std::exception& e) {
+    korvaReportException("proc", e.what());
+    return KORVA_ERROR;
+  }
+}
+
 }  // namespace
 
 int korvaCallProc(interp* i, int argc, char** argv, void* privdata) {
   auto* pd = static_cast<ProcDef*>(privdata);
   if (!pd) return korvaReportError(i, "proc: NULL pointer in pd at level %i in %s\r\n", korvaLevel(i), korvaProcName(i)),
                KORVA_ERROR;
-  if (korvaLevel(i) >= kMaxProcLevel) {
-    korvaReportError(i, "Stack overflow in proc '%s' at level %li (check recursion) in %s\r\n", argv[0],
-                     static_cast<long>(korvaLevel(i)), korvaProcName(i));
-    return KORVA_ERROR;
-  }
+  if (!call_depth_ok(i, argv[0])) return KORVA_ERROR;
   // The command record may be removed while the body runs (undef, rename);
   // the shared descriptor keeps the body alive until the call ends.
   std::shared_ptr<void> keep;
   if (Command* c = korvaGetCommand(i, argv[0]); c && c->privdata == privdata) keep = c->owner;
-  try {
-    return run_call(i, argc, argv, *pd);
-  } catch (const std::exception& e) {
-    korvaReportException("proc", e.what());
-    return KORVA_ERROR;
-  }
+  return guarded_call(i, argc, argv, *pd);
+}
+
+int korvaApplyLambda(interp* i, const char* cmd, const char* params, const char* body, int argc, char** argv) {
+  ProcDef pd;
+  pd.has_args = true;
+  pd.args = params;
+  pd.body = body;
+  if (!parse_formals(i, cmd, params, pd.formals)) return KORVA_ERROR;
+  if (!call_depth_ok(i, argv[0])) return KORVA_ERROR;
+  return guarded_call(i, argc, argv, pd);
 }
 
 int korvaDefineProc(interp* i, const char* cmd, const char* name, const char* params, const char* body) {

@@ -39,6 +39,7 @@ void remove_from_frames(interp* i, Var* field) {
     auto& vars = f->variables;
     for (size_t k = 0; k < vars.size(); ++k) {
       if (vars[k].get() == field) {
+        korvaForgetLinksTo(i, field);
         vars.erase(vars.begin() + static_cast<long>(k));
         return;
       }

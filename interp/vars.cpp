@@ -370,6 +370,22 @@ Callframe* korvaPushCallFrame(interp* i) {
   return raw;
 }
 
+void korvaForgetLinksTo(interp* i, Var* target) {
+  for (auto& f : i->frames) {
+    for (auto& v : f->variables) {
+      if (v->link != target) continue;
+      v->link = nullptr;
+      v->table = nullptr;
+      v->stack = nullptr;
+      v->members = nullptr;
+      v->has_element_key = false;
+      v->element_key.clear();
+      v->type = VT_AUTO;
+      v->value.clear();
+    }
+  }
+}
+
 void korvaReleaseVar(interp* i, Var* v) {
   if (!v->link && v->release_hook) {
     auto hook = v->release_hook;

@@ -1,6 +1,8 @@
 // The list builder and the element and word readers.
 #include "support/list_text.h"
 
+#include <charconv>
+
 namespace korva {
 namespace {
 
@@ -79,13 +81,17 @@ void split(std::string_view text, bool words, bool* quote_before_line_end, Emit 
   finish();
 }
 
-}  // namespace
+// A blank would split the element, a double quote would open a quoted
+// stretch: either way the reader would not give the element back.
+bool needs_braces(std::string_view element) {
+  return element.find_first_of(" \t\r\n\"") != std::string_view::npos;
+}
 
-void list_append_element(std::string& list, std::string_view element) {
+void append_separated(std::string& list, std::string_view element, bool wrap) {
   if (!list.empty()) list += ' ';
   if (element.empty()) {
     list += "{}";
-  } else if (element.front() != '{' && element.find_first_of(" \t") != std::string_view::npos) {
+  } else if (wrap) {
     list += '{';
     list.append(element);
     list += '}';
@@ -94,9 +100,26 @@ void list_append_element(std::string& list, std::string_view element) {
   }
 }
 
+}  // namespace
+
+void list_append_element(std::string& list, std::string_view element) {
+  append_separated(list, element, !element.empty() && element.front() != '{' && needs_braces(element));
+}
+
 std::string list_build(const std::vector<std::string>& elements) {
   std::string out;
   for (const auto& e : elements) list_append_element(out, e);
+  return out;
+}
+
+void list_append_read(std::string& list, std::string_view element) {
+  append_separated(list, element, !element.empty() && (element.front() == '{' || needs_braces(element)));
+}
+
+std::string list_join_read(const std::vector<std::string>& elements, size_t from, size_t to) {
+  std::string out;
+  if (to > elements.size()) to = elements.size();
+  for (size_t k = from; k < to; ++k) list_append_read(out, elements[k]);
   return out;
 }
 
@@ -112,6 +135,41 @@ size_t list_count_elements(std::string_view text) {
 
 void list_split_words(std::string_view text, std::vector<std::string>& out) {
   split(text, true, nullptr, [&](const std::string& s) { out.push_back(s); });
+}
+
+bool list_is_well_formed(std::string_view text) {
+  bool in_quote = false;
+  int depth = 0;
+  for (char c : text) {
+    if (depth == 0 && c == '"') in_quote = !in_quote;
+    else if (!in_quote && c == '{') ++depth;
+    else if (!in_quote && c == '}' && depth > 0) --depth;
+  }
+  return depth == 0 && !in_quote;
+}
+
+bool list_index(std::string_view word, long count, long& index) {
+  while (!word.empty() && is_blank(word.front())) word.remove_prefix(1);
+  while (!word.empty() && is_blank(word.back())) word.remove_suffix(1);
+  long base = 0, sign = 1;
+  if (word.size() >= 3 && (word[0] | 0x20) == 'e' && (word[1] | 0x20) == 'n' && (word[2] | 0x20) == 'd') {
+    base = count - 1;
+    word.remove_prefix(3);
+    if (word.empty()) return index = base, true;
+    if (word.front() != '-') return false;
+    sign = -1;
+    word.remove_prefix(1);
+  } else if (!word.empty() && (word.front() == '+' || word.front() == '-')) {
+    if (word.front() == '-') sign = -1;
+    word.remove_prefix(1);
+  }
+  if (word.empty() || word.front() < '0' || word.front() > '9') return false;
+  long n = 0;
+  auto [end, err] = std::from_chars(word.data(), word.data() + word.size(), n);
+  if (err != std::errc() || end != word.data() + word.size()) return false;
+  // base is at least -1 and n at most LONG_MAX, so base - n cannot overflow.
+  index = sign < 0 ? base - n : base + n;
+  return true;
 }
 
 }  // namespace korva

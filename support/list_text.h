@@ -11,10 +11,20 @@
 namespace korva {
 
 // Appends one element to list text being built: "{}" for an empty element, an
-// element beginning with "{" as it is, one containing a space or tab in
-// braces, anything else as it is; elements are separated by one space.
+// element beginning with "{" as it is (it carries its own grouping), one
+// holding a blank or a double quote in braces, anything else as it is;
+// elements are separated by one space. Nothing is ever escaped.
 void list_append_element(std::string& list, std::string_view element);
 std::string list_build(const std::vector<std::string>& elements);
+
+// Appends an element that was read out of a list, so that reading the result
+// gives the element back exactly: like list_append_element, except that an
+// element beginning with "{" is wrapped in braces too. Commands that take a
+// list apart and put it back together (lrange, lsort, lset ...) use this so
+// nested lists keep their nesting.
+void list_append_read(std::string& list, std::string_view element);
+std::string list_join_read(const std::vector<std::string>& elements, size_t from = 0,
+                           size_t to = static_cast<size_t>(-1));
 
 // The element reader: braces and double quotes group, backslashes are plain.
 // `quote_before_line_end` (may be null) is set when a closing quote is directly
@@ -28,5 +38,15 @@ size_t list_count_elements(std::string_view text);
 // character from acting as a separator or grouping character (both are kept),
 // and a bracketed section at the start of an element is kept whole.
 void list_split_words(std::string_view text, std::vector<std::string>& out);
+
+// True when every brace and double quote the element reader opens is closed
+// again, so that the text reads as the list its writer meant.
+bool list_is_well_formed(std::string_view text);
+
+// A list index: a decimal integer (optional sign), "end" (any case) for the
+// last of `count` elements, or "end-N" for N before it. Blanks around the word
+// are allowed. False for anything else, or a number too large to hold; the
+// result may lie outside 0..count-1 and callers decide what that means.
+bool list_index(std::string_view word, long count, long& index);
 
 }  // namespace korva

@@ -47,11 +47,18 @@ bool Stack::create(long capacity, bool owns_strings, const char* name) {
 }
 
 long Stack::pushstr(const char* s) {
-  if (!owns_strings_ || !s || !*s) return -1;
+  if (!s || !*s) return -1;
+  return push_text(s);
+}
+
+long Stack::push_text(std::string_view s) {
+  if (!owns_strings_) return -1;
   if (count_ >= capacity_) {
-    if (verbose_)
-      std::fprintf(stderr, "Stack(%s)::pushstr(%s) Overflow at %li (%li)\n", name_.c_str(), s, count_,
+    if (verbose_) {
+      std::string shown(s);
+      std::fprintf(stderr, "Stack(%s)::pushstr(%s) Overflow at %li (%li)\n", name_.c_str(), shown.c_str(), count_,
                    capacity_);
+    }
     return -1;
   }
   try {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korva {
@@ -25,6 +26,9 @@ class Stack {
   // verbose, "Stack(%s)::pushstr(%s) Overflow at %li (%li)\n" (name, s, count,
   // capacity) to stderr.
   long pushstr(const char* s);
+  // The same for any text, the empty one included: scripts may push empty
+  // values, and popping must give them back unchanged.
+  long push_text(std::string_view s);
   // Non-owning stacks only: -2 on an owning stack, -1 when full (or out of
   // memory), else the index.
   long push(intptr_t value);

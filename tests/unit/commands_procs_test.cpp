@@ -109,6 +109,14 @@ TEST(Links, UpvarGlobalStaticUplevel) {
             "uplevel: Callframe 7 not found at level 2 in b \n");
 }
 
+TEST(Links, RemovingALinkedVariableLeavesNoLinkBehind) {
+  check({
+      {"set a(1) x; proc p {} {global a; unset ::a; catch {set a(1)}}; p", KORVA_OK, "1"},
+      {"set g 1; proc p {} {global g; unset ::g; set g}; p", KORVA_OK, ""},
+      {"struct s {x 4}; proc p {} {upvar s; unset ::s; catch {-> s.x}}; p", KORVA_OK, "1"},
+  });
+}
+
 TEST(Links, NestedProceduresSeeEachOthersWritesThroughLinks) {
   // b writes the caller's caller's variable; a's own link must read the new value.
   ScriptRun r = run_script("set x 1; proc a {} {upvar x; b; set x}; proc b {} {upvar 2 x; set x 2}; a");

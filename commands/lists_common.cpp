@@ -1,0 +1,93 @@
+// Helpers the list command files share, and the one registration entry point
+// that start-up calls for all of them.
+#include "commands/lists_common.h"
+
+#include <cstring>
+
+#include "commands/families.h"
+#include "expr/numbers.h"
+#include "interp/korva.h"
+#include "support/ascii_compare.h"
+#include "support/glob.h"
+#include "support/list_text.h"
+
+namespace lists {
+
+bool read_index(interp* i, const char* cmd, const char* word, long count, long& index) {
+  if (korva::list_index(word, count, index)) return true;
+  korvaError(i, cmd, "Invalid index '%s'", word);
+  return false;
+}
+
+bool collect_indexes(interp* i, const char* cmd, char** words, int count, std::vector<std::string>& indexes) {
+  constexpr size_t kMaxNestedIndexes = 1000;
+  for (int k = 0; k < count; ++k) korva::list_split_elements(words[k], indexes);
+  if (indexes.size() <= kMaxNestedIndexes) return true;
+  korvaError(i, cmd, "Too many nested indexes (%li, at most %li)", static_cast<long>(indexes.size()),
+             static_cast<long>(kMaxNestedIndexes));
+  return false;
+}
+
+bool Matcher::matches(const std::string& element, const std::string& pattern) const {
+  switch (kind) {
+    case Kind::integer:
+      return korvaIntOf(element.c_str()) == korvaIntOf(pattern.c_str());
+    case Kind::real:
+      return korvaDoubleOf(element.c_str()) == korvaDoubleOf(pattern.c_str());
+    case Kind::text:
+      break;
+  }
+  if (mode == Mode::glob) return korva::glob_match(pattern.c_str(), element.c_str(), nocase);
+  return korva::text_equal(element.c_str(), pattern.c_str(), 0, nocase);
+}
+
+VarRead read_list_var(interp* i, const char* name, std::string& value) {
+  value.clear();
+  if (std::strchr(name + 1, '(')) {
+    if (korvaAccessVar(i, name, nullptr, 0) != KORVA_OK) return VarRead::missing;
+    value = i->result;
+    return VarRead::ok;
+  }
+  Var* v = korvaGetVar(i, name, -1);
+  if (!v) return VarRead::missing;
+  // Read the storage itself rather than the link's copy: an empty target
+  // must be an empty list, and a link to one array element reads that element.
+  Var* target = v;
+  while (target->link && !target->has_element_key) target = target->link;
+  if (target->link) {
+    korvaArrayGet(i, target->link, target->element_key.c_str(), value);
+    return VarRead::ok;
+  }
+  if (target->type != VT_AUTO || target->pointer) return VarRead::other_kind;
+  value = target->value;
+  return target->constant ? VarRead::constant : VarRead::ok;
+}
+
+bool read_list_var(interp* i, const char* cmd, const char* name, std::string& value, bool for_writing) {
+  switch (read_list_var(i, name, value)) {
+    case VarRead::ok:
+      return true;
+    case VarRead::constant:
+      if (!for_writing) return true;
+      korvaError(i, cmd, "Can't change the constant '%s'", name);
+      return false;
+    case VarRead::missing:
+      korvaError(i, cmd, "Variable '%s' not found", name);
+      return false;
+    case VarRead::other_kind:
+      break;
+  }
+  korvaError(i, cmd, "Variable '%s' does not hold a list", name);
+  return false;
+}
+
+}  // namespace lists
+
+void register_list_commands(interp* i) {
+  lists::register_list_build_commands(i);
+  lists::register_list_index_commands(i);
+  lists::register_list_var_commands(i);
+  lists::register_list_search_commands(i);
+  lists::register_list_sort_commands(i);
+  lists::register_list_apply_commands(i);
+}

@@ -1,0 +1,47 @@
+// What the list command files share: index reading with its error, element
+// matching for the search commands, and the registration of each file's table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct interp;
+
+namespace lists {
+
+// Reads a list index (see korva::list_index); reports "Invalid index" for a
+// malformed word and returns false.
+bool read_index(interp* i, const char* cmd, const char* word, long count, long& index);
+
+// Every index word of lindex or lset, each itself read as a list of indexes
+// (so "1 2" reaches two levels down). More than a thousand are refused with a
+// report: each level re-reads its sublist.
+bool collect_indexes(interp* i, const char* cmd, char** words, int count, std::vector<std::string>& indexes);
+
+// How a search compares an element with what it looks for.
+struct Matcher {
+  enum class Mode { exact, glob };
+  enum class Kind { text, integer, real };
+  Mode mode = Mode::exact;
+  Kind kind = Kind::text;
+  bool nocase = false;
+
+  bool matches(const std::string& element, const std::string& pattern) const;
+};
+
+// Reading a list kept in a variable (through links, or an array element).
+enum class VarRead { ok, missing, other_kind, constant };
+VarRead read_list_var(interp* i, const char* name, std::string& value);
+// The same with the report: false for a missing variable, one that is not a
+// plain value, and (when it is to be changed) a constant.
+bool read_list_var(interp* i, const char* cmd, const char* name, std::string& value, bool for_writing);
+
+// Each list command file's table.
+void register_list_build_commands(interp* i);
+void register_list_index_commands(interp* i);
+void register_list_var_commands(interp* i);
+void register_list_search_commands(interp* i);
+void register_list_sort_commands(interp* i);
+void register_list_apply_commands(interp* i);
+
+}  // namespace lists

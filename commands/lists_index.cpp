@@ -1,0 +1,140 @@
+// Reading and rearranging elements by position: lindex, lrange, ltail,
+// lremove, lreplace, lreverse and lrand. Each leaves its argument alone and
+// gives a new list.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "commands/lists_common.h"
+#include "expr/numbers.h"
+#include "interp/korva.h"
+#include "support/list_text.h"
+#include "support/mt19937.h"
+
+namespace {
+
+int cmd_lindex(interp* i, int argc, char** argv, void*) {
+  std::vector<std::string> indexes;
+  if (!lists::collect_indexes(i, argv[0], argv + 2, argc - 2, indexes)) return KORVA_ERROR;
+  std::string current = argv[1];
+  for (const auto& word : indexes) {
+    std::vector<std::string> elements;
+    bool quote_before_line_end = false;
+    korva::list_split_elements(current, elements, &quote_before_line_end);
+    if (quote_before_line_end) {
+      korvaReportError(i, "%s: List element in quotes followed by \"\\r\\n\" instead of space\r\n", argv[0]);
+      return KORVA_ERROR;
+    }
+    long at = 0;
+    if (!lists::read_index(i, argv[0], word.c_str(), static_cast<long>(elements.size()), at)) return KORVA_ERROR;
+    if (at < 0 || at >= static_cast<long>(elements.size())) {
+      korvaSetResult(i, "", 0);
+      return KORVA_OK;
+    }
+    current = std::move(elements[static_cast<size_t>(at)]);
+  }
+  korvaSetResult(i, current);
+  return KORVA_OK;
+}
+
+int cmd_lrange(interp* i, int, char** argv, void*) {
+  std::vector<std::string> words;
+  korva::list_split_words(argv[1], words);
+  long count = static_cast<long>(words.size());
+  long first = 0, last = 0;
+  if (!lists::read_index(i, argv[0], argv[2], count, first) || !lists::read_index(i, argv[0], argv[3], count, last))
+    return KORVA_ERROR;
+  first = std::max(first, 0L);
+  last = std::max(last, 0L);
+  if (first > last) return korvaError(i, argv[0], "Invalid range value in %li %li", first, last);
+  if (first >= count) {
+    korvaSetResult(i, "", 0);
+    return KORVA_OK;
+  }
+  korvaSetResult(i, korva::list_join_read(words, static_cast<size_t>(first), static_cast<size_t>(last) + 1));
+  return KORVA_OK;
+}
+
+int cmd_ltail(interp* i, int argc, char** argv, void*) {
+  std::vector<std::string> words;
+  korva::list_split_words(argv[1], words);
+  int64_t drop = argc == 3 ? korvaIntOf(argv[2]) : 1;
+  drop = std::clamp<int64_t>(drop, 0, static_cast<int64_t>(words.size()));
+  korvaSetResult(i, korva::list_join_read(words, static_cast<size_t>(drop)));
+  return KORVA_OK;
+}
+
+int cmd_lremove(interp* i, int argc, char** argv, void*) {
+  std::vector<std::string> words;
+  korva::list_split_words(argv[1], words);
+  long count = static_cast<long>(words.size());
+  std::vector<bool> removed(words.size(), false);
+  for (int k = 2; k < argc; ++k) {
+    long at = 0;
+    if (!lists::read_index(i, argv[0], argv[k], count, at)) return KORVA_ERROR;
+    if (at >= 0 && at < count) removed[static_cast<size_t>(at)] = true;
+  }
+  std::string out;
+  for (size_t k = 0; k < words.size(); ++k)
+    if (!removed[k]) korva::list_append_read(out, words[k]);
+  korvaSetResult(i, out);
+  return KORVA_OK;
+}
+
+int cmd_lreplace(interp* i, int argc, char** argv, void*) {
+  std::vector<std::string> words;
+  korva::list_split_words(argv[1], words);
+  long count = static_cast<long>(words.size());
+  long first = 0, last = 0;
+  if (!lists::read_index(i, argv[0], argv[2], count, first) || !lists::read_index(i, argv[0], argv[3], count, last))
+    return KORVA_ERROR;
+  // Past either end the new elements go to that end; a last before first
+  // deletes nothing and inserts before first.
+  first = std::clamp(first, 0L, count);
+  last = std::min(last, count - 1);
+  std::string out = korva::list_join_read(words, 0, static_cast<size_t>(first));
+  for (int k = 4; k < argc; ++k) korva::list_append_read(out, argv[k]);
+  size_t rest = static_cast<size_t>(std::max(first, last + 1));
+  for (size_t k = rest; k < words.size(); ++k) korva::list_append_read(out, words[k]);
+  korvaSetResult(i, out);
+  return KORVA_OK;
+}
+
+int cmd_lreverse(interp* i, int, char** argv, void*) {
+  std::vector<std::string> words;
+  korva::list_split_words(argv[1], words);
+  std::reverse(words.begin(), words.end());
+  korvaSetResult(i, korva::list_join_read(words));
+  return KORVA_OK;
+}
+
+int cmd_lrand(interp* i, int, char** argv, void*) {
+  std::vector<std::string> elements;
+  korva::list_split_elements(argv[1], elements);
+  if (elements.empty()) {
+    korvaSetResult(i, "", 0);
+    return KORVA_OK;
+  }
+  int64_t at = korva::shared_mt().range(0, static_cast<int64_t>(elements.size()) - 1);
+  korvaSetResult(i, elements[static_cast<size_t>(at)]);
+  return KORVA_OK;
+}
+
+const CommandDef kListIndexCommands[] = {
+    {"lindex", cmd_lindex, 2, -1,
+     "lindex list ?index ...? -- the element at the index (end, end-N; more indexes reach into nested lists); "
+     "empty outside the list"},
+    {"lrand", cmd_lrand, 2, 2, "lrand list -- an element chosen at random (empty for an empty list)"},
+    {"lrange", cmd_lrange, 4, 4, "lrange list first last -- the elements from first to last (end, end-N)"},
+    {"lremove", cmd_lremove, 2, -1, "lremove list ?index ...? -- the list without the elements at those indexes"},
+    {"lreplace", cmd_lreplace, 4, -1,
+     "lreplace list first last ?element ...? -- the list with the elements first..last replaced by the new ones"},
+    {"lreverse", cmd_lreverse, 2, 2, "lreverse list -- the elements in reverse order"},
+    {"ltail", cmd_ltail, 2, 3, "ltail list ?count? -- the list without its first count elements (default 1)"},
+};
+
+}  // namespace
+
+namespace lists {
+void register_list_index_commands(interp* i) { korvaRegisterCommands(i, kListIndexCommands); }
+}  // namespace lists

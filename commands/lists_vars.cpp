@@ -1,0 +1,145 @@
+// List commands that change variables: lappend and lpush add elements, lpop
+// and lpeek use a list variable as a stack whose top is its last element,
+// lset replaces one element (inside nested lists too), lassign hands the
+// elements out to variables.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands/lists_common.h"
+#include "interp/korva.h"
+#include "support/list_text.h"
+
+namespace {
+
+bool is_element_name(const char* name) { return std::strchr(name + 1, '(') != nullptr; }
+
+int store(interp* i, const char* name, const std::string& value) {
+  return korvaAccessVar(i, name, value.c_str(), 1) == KORVA_OK ? KORVA_OK : KORVA_ERROR;
+}
+
+int cmd_lappend(interp* i, int argc, char** argv, void*) {
+  const char* name = argv[1];
+  bool lappend_words = std::strcmp(argv[0], "lappend") == 0;
+  std::string value;
+  switch (lists::read_list_var(i, name, value)) {
+    case lists::VarRead::ok:
+      break;
+    case lists::VarRead::missing:
+      // An array element is made by the store below; a plain variable now.
+      if (!is_element_name(name) && set_var(i, name, "") != KORVA_OK) {
+        korvaReportError(i, "%s: variable '%s' does not exist\r\n", argv[0], name);
+        return KORVA_ERROR;
+      }
+      break;
+    case lists::VarRead::other_kind:
+    case lists::VarRead::constant:
+      if (lappend_words)
+        return korvaError(i, argv[0], "Can't lappend to existing var type in %s", name);
+      return korvaError(i, argv[0], "Variable '%s' does not hold a list", name);
+  }
+  for (int k = 2; k < argc; ++k) korva::list_append_element(value, argv[k]);
+  return store(i, name, value);
+}
+
+int cmd_lpop(interp* i, int argc, char** argv, void*) {
+  std::string value;
+  if (!lists::read_list_var(i, argv[0], argv[1], value, true)) return KORVA_ERROR;
+  std::vector<std::string> elements;
+  korva::list_split_elements(value, elements);
+  long count = static_cast<long>(elements.size());
+  long at = count - 1;
+  if (argc == 3 && !lists::read_index(i, argv[0], argv[2], count, at)) return KORVA_ERROR;
+  if (at < 0 || at >= count) {
+    // Nothing there: like a pop from an empty stack, an empty result.
+    korvaSetResult(i, "", 0);
+    return KORVA_OK;
+  }
+  std::string taken = std::move(elements[static_cast<size_t>(at)]);
+  elements.erase(elements.begin() + at);
+  if (store(i, argv[1], korva::list_join_read(elements)) != KORVA_OK) return KORVA_ERROR;
+  korvaSetResult(i, taken);
+  return KORVA_OK;
+}
+
+int cmd_lpeek(interp* i, int, char** argv, void*) {
+  std::string value;
+  if (!lists::read_list_var(i, argv[0], argv[1], value, false)) return KORVA_ERROR;
+  std::vector<std::string> elements;
+  korva::list_split_elements(value, elements);
+  korvaSetResult(i, elements.empty() ? std::string() : elements.back());
+  return KORVA_OK;
+}
+
+// Replaces the element that `indexes` lead to inside `list`. An index equal to
+// the length of its list appends.
+bool set_nested(interp* i, const char* cmd, std::string& list, const std::vector<std::string>& indexes,
+                const std::string& value) {
+  // Walk down, keeping each level's elements, then rebuild on the way up.
+  std::vector<std::vector<std::string>> levels(indexes.size());
+  std::vector<size_t> at(indexes.size());
+  const std::string* text = &list;
+  for (size_t d = 0; d < indexes.size(); ++d) {
+    korva::list_split_elements(*text, levels[d]);
+    long count = static_cast<long>(levels[d].size());
+    long index = 0;
+    if (!lists::read_index(i, cmd, indexes[d].c_str(), count, index)) return false;
+    if (index < 0 || index > count) {
+      korvaError(i, cmd, "Index '%s' out of range", indexes[d].c_str());
+      return false;
+    }
+    if (index == count) levels[d].emplace_back();
+    at[d] = static_cast<size_t>(index);
+    text = &levels[d][at[d]];
+  }
+  std::string inner = value;
+  for (size_t d = indexes.size(); d-- > 0;) {
+    levels[d][at[d]] = std::move(inner);
+    inner = korva::list_join_read(levels[d]);
+  }
+  list = std::move(inner);
+  return true;
+}
+
+int cmd_lset(interp* i, int argc, char** argv, void*) {
+  std::string value;
+  if (!lists::read_list_var(i, argv[0], argv[1], value, true)) return KORVA_ERROR;
+  std::vector<std::string> indexes;
+  if (!lists::collect_indexes(i, argv[0], argv + 2, argc - 3, indexes)) return KORVA_ERROR;
+  if (indexes.empty()) value = argv[argc - 1];
+  else if (!set_nested(i, argv[0], value, indexes, argv[argc - 1])) return KORVA_ERROR;
+  return store(i, argv[1], value);
+}
+
+int cmd_lassign(interp* i, int argc, char** argv, void*) {
+  std::vector<std::string> elements;
+  korva::list_split_elements(argv[1], elements);
+  size_t k = 0;
+  for (int v = 2; v < argc; ++v, ++k) {
+    const std::string empty;
+    if (store(i, argv[v], k < elements.size() ? elements[k] : empty) != KORVA_OK) return KORVA_ERROR;
+  }
+  korvaSetResult(i, korva::list_join_read(elements, k));
+  return KORVA_OK;
+}
+
+const CommandDef kListVarCommands[] = {
+    {"lappend", cmd_lappend, 2, -1,
+     "lappend var ?value ...? -- append the values to the list in var (created when missing); the new list"},
+    {"lassign", cmd_lassign, 2, -1,
+     "lassign list ?var ...? -- set each var to the next element (empty when none is left); the unused elements"},
+    {"lpeek", cmd_lpeek, 2, 2, "lpeek var -- the last element of the list in var, which stays"},
+    {"lpop", cmd_lpop, 2, 3,
+     "lpop var ?index? -- remove the element at index (default end) from the list in var and give it; empty when "
+     "there is none"},
+    {"lpush", cmd_lappend, 2, -1, "lpush var ?value ...? -- add the values at the end of the list in var; the new list"},
+    {"lset", cmd_lset, 3, -1,
+     "lset var ?index ...? value -- replace the element at the (nested) index, or append at index = length; the new "
+     "list"},
+};
+
+}  // namespace
+
+namespace lists {
+void register_list_var_commands(interp* i) { korvaRegisterCommands(i, kListVarCommands); }
+}  // namespace lists

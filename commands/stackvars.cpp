@@ -1,0 +1,211 @@
+// Stack variables: `stack` creates variables whose value is a fixed-capacity
+// stack of strings, and pushes, pops, inspects, lists and walks their items.
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/families.h"
+#include "expr/numbers.h"
+#include "interp/korva.h"
+#include "support/list_text.h"
+#include "support/stack.h"
+
+namespace {
+
+// A script number sizes the stack; beyond this it is refused rather than
+// trusted. Slots are reserved as pushes need them, so a big capacity costs
+// nothing until it is used.
+constexpr int64_t kMaxStackItems = 16 * 1024 * 1024;
+
+// One `stack` command being run.
+struct StackCall {
+  interp* i;
+  char** argv;                    // the command's words
+  int argc;
+  std::string who;                // "stack push": the front of every message
+  const char* name;               // the stack variable
+  std::vector<const char*> args;  // the words after the name, -nocomplain left out
+  Var* var = nullptr;             // the record found (a link, perhaps)
+  korva::Stack* stack = nullptr;
+};
+
+int result(interp* i, const std::string& text) {
+  korvaSetResult(i, text);
+  return KORVA_OK;
+}
+
+// Removes a variable record from its frame. Links elsewhere that stand for it
+// become plain empty variables, so none is left pointing at freed storage.
+bool remove_record(interp* i, Var* v, bool global) {
+  Callframe* f = global ? i->frames.front().get() : i->callframe;
+  auto& vars = f->variables;
+  auto it = std::find_if(vars.begin(), vars.end(), [v](const auto& p) { return p.get() == v; });
+  if (it == vars.end()) return false;
+  if (!v->link) {
+    for (auto& frame : i->frames) {
+      for (auto& other : frame->variables) {
+        if (other->link != v) continue;
+        other->link = nullptr;
+        other->stack = nullptr;
+        other->table = nullptr;
+        other->members = nullptr;
+        other->type = VT_AUTO;
+        other->value.clear();
+      }
+    }
+  }
+  korvaReleaseVar(i, v);
+  vars.erase(it);
+  return true;
+}
+
+int stack_create(StackCall& c) {
+  int64_t size = std::max<int64_t>(korvaDecimalOf(c.args[0]), 1);
+  if (size > kMaxStackItems)
+    return korvaError(c.i, c.who.c_str(), "Size %lld is more than a stack may hold (%lld)",
+                      static_cast<long long>(size), static_cast<long long>(kMaxStackItems));
+  // A subscripted name would make a variable no substitution can reach.
+  if (!*c.name || std::strchr(c.name + 1, '(') || set_var(c.i, c.name, "") != KORVA_OK)
+    return korvaError(c.i, c.who.c_str(), "'%s' failed", c.name);
+  Var* v = korvaGetVar(c.i, c.name, -1);
+  auto stack = std::make_unique<korva::Stack>();
+  if (!v || !stack->create(static_cast<long>(size), true, c.name)) {
+    if (v) remove_record(c.i, v, c.name[0] == ':' && c.name[1] == ':');
+    korvaReportError(c.i, "%s create failed at level %i in %s\r\n", c.argv[0], korvaLevel(c.i), korvaProcName(c.i));
+    return KORVA_ERROR;
+  }
+  v->type = VT_STACK;
+  v->stack = stack.release();
+  v->value = "<stack>";
+  return result(c.i, "1");
+}
+
+int stack_push(StackCall& c) {
+  for (const char* value : c.args) {
+    if (c.stack->push_text(value) < 0) {
+      korvaError(c.i, c.who.c_str(), "Stack overflow");
+      korvaSetResult(c.i, "Stack overflow");
+      return KORVA_ERROR;
+    }
+  }
+  return result(c.i, std::to_string(c.stack->count()));
+}
+
+int stack_pop(StackCall& c) { return result(c.i, c.stack->popstr().value_or("")); }
+
+int stack_peek(StackCall& c) {
+  const char* top = c.stack->peekstr();
+  return result(c.i, top ? top : "");
+}
+
+int stack_item(StackCall& c) {
+  long at = c.stack->count() - 1;
+  if (std::strcmp(c.args[0], "-end") != 0) at = static_cast<long>(std::max<int64_t>(korvaDecimalOf(c.args[0]), 0));
+  const char* item = c.stack->itemstr(at);
+  return result(c.i, item ? item : "{}");
+}
+
+int stack_is_empty(StackCall& c) { return result(c.i, c.stack->is_empty() ? "1" : "0"); }
+int stack_count(StackCall& c) { return result(c.i, std::to_string(c.stack->count())); }
+int stack_size(StackCall& c) { return result(c.i, std::to_string(c.stack->capacity())); }
+
+int stack_clear(StackCall& c) {
+  c.stack->clear();
+  return result(c.i, "1");
+}
+
+// The items bottom first, or top first.
+std::vector<std::string> items_of(const korva::Stack& s, bool top_first) {
+  std::vector<std::string> items;
+  for (long k = 0; k < s.count(); ++k) items.emplace_back(s.itemstr(k));
+  if (top_first) std::reverse(items.begin(), items.end());
+  return items;
+}
+
+int stack_list(StackCall& c) { return result(c.i, korva::list_build(items_of(*c.stack, false))); }
+int stack_listr(StackCall& c) { return result(c.i, korva::list_build(items_of(*c.stack, true))); }
+
+int stack_unset(StackCall& c) {
+  Var* storage = c.var;
+  while (storage->link) storage = storage->link;
+  if (storage->is_static) return result(c.i, "0");
+  bool global = c.name[0] == ':' && c.name[1] == ':';
+  return result(c.i, remove_record(c.i, c.var, global) ? "1" : "0");
+}
+
+int stack_foreach(StackCall& c) {
+  bool top_first = false;
+  if (c.args.size() == 3) {
+    if (std::strcmp(c.args[2], "-r") != 0) return korvaError(c.i, c.argv[0], "Unknown argument '%s'", c.args[2]);
+    top_first = true;
+  }
+  // The body may push, pop or unset the stack: walk a copy.
+  std::vector<std::string> items = items_of(*c.stack, top_first);
+  std::string var = c.args[0], body = c.args[1];
+  korvaSetResult(c.i, "", 0);
+  for (const auto& item : items) {
+    if (korvaAccessVar(c.i, var.c_str(), item.c_str(), 1) != KORVA_OK) return KORVA_ERROR;
+    int code = korvaEval(c.i, body);
+    if (code == KORVA_BREAK) break;
+    if (code != KORVA_OK && code != KORVA_CONTINUE) return code;
+  }
+  return KORVA_OK;
+}
+
+struct SubcommandDef {
+  const char* name;
+  int min_args, max_args;  // words after the name; -1: no limit
+  int (*run)(StackCall&);
+};
+
+const SubcommandDef kSubcommands[] = {
+    {"clear", 0, 0, stack_clear},     {"count", 0, 0, stack_count},       {"create", 1, 1, stack_create},
+    {"foreach", 2, 3, stack_foreach}, {"is_empty", 0, 0, stack_is_empty}, {"item", 1, 1, stack_item},
+    {"list", 0, 0, stack_list},       {"listr", 0, 0, stack_listr},       {"peek", 0, 0, stack_peek},
+    {"pop", 0, 0, stack_pop},         {"push", 0, -1, stack_push},        {"size", 0, 0, stack_size},
+    {"unset", 0, 0, stack_unset},
+};
+
+int cmd_stack(interp* i, int argc, char** argv, void*) {
+  const SubcommandDef* sub = nullptr;
+  for (const auto& d : kSubcommands)
+    if (strcasecmp(argv[1], d.name) == 0) sub = &d;
+  // An unknown subcommand is a mistake in the script: -nocomplain does not hide it.
+  if (!sub) return korvaError(i, argv[0], "Unknown argument '%s'", argv[1]);
+  StackCall c{i, argv, argc, std::string(argv[0]) + " " + argv[1], argv[2], {}};
+  bool nocomplain = false;
+  for (int k = 3; k < argc; ++k) {
+    if (std::strcmp(argv[k], "-nocomplain") == 0) nocomplain = true;
+    else c.args.push_back(argv[k]);
+  }
+  int n = static_cast<int>(c.args.size());
+  if (n < sub->min_args || (sub->max_args >= 0 && n > sub->max_args)) return korvaWrongArgs(i, argc, argv);
+  c.var = korvaGetVar(i, c.name, -1);
+  if (!c.var) {
+    if (sub->run == stack_create) return stack_create(c);
+    if (nocomplain) return result(i, "0");
+    return korvaError(i, c.who.c_str(), "'%s' not found", c.name);
+  }
+  if (sub->run == stack_create) return korvaError(i, c.who.c_str(), "Variable '%s' already exists", c.name);
+  Var* storage = c.var;
+  while (storage->link) storage = storage->link;
+  if (storage->type != VT_STACK)
+    return korvaError(i, c.who.c_str(), "'%s' exists and is not a stack variable", c.name);
+  c.stack = storage->stack;
+  if (!c.stack) return korvaError(i, c.who.c_str(), "Stack '%s' not initialised", c.name);
+  return sub->run(c);
+}
+
+const CommandDef kStackCommands[] = {
+    {"stack", cmd_stack, 3, -1,
+     "stack create|push|pop|peek|item|is_empty|count|size|clear|list|listr|unset|foreach name ?args? ?-nocomplain? "
+     "-- stack variables: create name size, push name value ..., item name i|-end, foreach name var body ?-r?"},
+};
+
+}  // namespace
+
+void register_stack_commands(interp* i) { korvaRegisterCommands(i, kStackCommands); }
