@@ -4,8 +4,10 @@
 //   korva FILE [ARG ...]
 //   korva -c TEXT [ARG ...]
 //   korva                      (the script is read from standard input)
+//   korva -E ...               (print the processed text instead of running it)
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "preproc/pipeline.h"
+#include "preproc/preprocess.h"
 
 namespace {
 
@@ -22,29 +26,48 @@ namespace {
 constexpr size_t kScriptStack = size_t{1} << 30;
 
 int usage() {
-  std::fprintf(stderr, "usage: korva [FILE | -c TEXT] [ARG ...]\n");
+  std::fprintf(stderr, "usage: korva [-E] [FILE | -c TEXT] [ARG ...]\n");
   return 1;
+}
+
+std::string full_path(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
+// Echo mode, like the host's /echo: the text as the evaluator would get it.
+int echo_processed(std::string text) {
+  int prepared = korvaPrepareScript(text, "");
+  if (prepared == KORVA_PP_EXIT) return korva_exit_code & 0xff;
+  if (prepared < 0) return 1;
+  if (prepared > 0) platform::console_write(platform::Stream::out, text + "\n");
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::console_init();
+  int first = 1;
+  bool echo = argc >= 2 && std::strcmp(argv[1], "-E") == 0;
+  if (echo) ++first;
   std::string text, script_name;
-  int first_arg = 1;
-  if (argc >= 2 && std::strcmp(argv[1], "-c") == 0) {
-    if (argc < 3) return usage();
-    text = argv[2];
+  int first_arg = first;
+  if (argc > first && std::strcmp(argv[first], "-c") == 0) {
+    if (argc < first + 2) return usage();
+    text = argv[first + 1];
     script_name = "-c";
-    first_arg = 3;
-  } else if (argc >= 2) {
+    first_arg = first + 2;
+  } else if (argc > first) {
     std::string reason;
-    if (!platform::read_file(argv[1], text, reason)) {
-      std::fprintf(stderr, "korva: cannot read '%s': %s\n", argv[1], reason.c_str());
+    if (!platform::read_file(argv[first], text, reason)) {
+      std::fprintf(stderr, "korva: cannot read '%s': %s\n", argv[first], reason.c_str());
       return 1;
     }
-    script_name = argv[1];
-    first_arg = 2;
+    script_name = argv[first];
+    korva_script_file = full_path(script_name);
+    first_arg = first + 1;
   } else {
     std::string reason;
     if (!platform::read_stdin(text, reason)) {
@@ -62,8 +85,12 @@ int main(int argc, char** argv) {
     interp i;
     korvaCreateInterp(&i);
     korvaSetStartVars(&i, static_cast<int>(list.size()), list.data());
-    int code = korvaRunScriptText(&i, text);
-    status = korvaExitStatus(&i, code);
+    if (echo) {
+      status = echo_processed(text);
+    } else {
+      int code = korvaRunScriptText(&i, text);
+      status = korvaExitStatus(&i, code);
+    }
     korvaFreeInterp(&i);
   });
   platform::console_flush(platform::Stream::out);

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "expr/numbers.h"
 #include "interp/korva.h"
 #include "platform/process.h"
+#include "preproc/pipeline.h"
 #include "support/escape.h"
 
 namespace {
@@ -17,9 +19,23 @@ void set_const(interp* i, const char* name, const std::string& value) {
   korvaSetConst(i, name, value.c_str(), 1, 1);
 }
 
+// The list the program's interpreter got its start-up variables from; a
+// private interpreter is given the same.
+std::vector<std::string>& start_list() {
+  static std::vector<std::string> list;
+  return list;
+}
+
+void remember_start_list(int count, const char* const* list) {
+  std::vector<std::string> copy;
+  for (int k = 0; k < count; ++k) copy.emplace_back(list[k] ? list[k] : "");
+  start_list() = std::move(copy);
+}
+
 }  // namespace
 
 void korvaSetStartVars(interp* i, int count, const char* const* list) {
+  remember_start_list(count, list);
   set_const(i, "exe_name", korva::escape_text(platform::executable_path()));
   if (count < 2) {
     set_const(i, "argc", "0");
@@ -60,11 +76,14 @@ void korvaCreateInterp(interp* i) {
   korvaRegisterBuiltins(i);
 }
 
-int korvaRunScriptText(interp* i, const std::string& text) {
-  // The preprocessor and the number-literal pass run here, before evaluation,
-  // once they exist.
-  return korvaEval(i, text.c_str(), 0);
+void korvaSetStartVarsAgain(interp* i) {
+  std::vector<std::string> words = start_list();
+  std::vector<const char*> list;
+  for (const auto& w : words) list.push_back(w.c_str());
+  korvaSetStartVars(i, static_cast<int>(list.size()), list.data());
 }
+
+int korvaRunScriptText(interp* i, const std::string& text) { return korvaEvalScriptText(i, text, ""); }
 
 int korvaExitStatus(interp* i, int code) {
   switch (code) {

@@ -11,11 +11,18 @@ struct interp;
 // placeholder, then the program (or script) path, then the arguments.
 void korvaSetStartVars(interp* i, int count, const char* const* list);
 
+// Sets the start-up variables from the list korvaSetStartVars last received,
+// so that a private interpreter (the preprocessor's) sees what the program's
+// interpreter sees.
+void korvaSetStartVarsAgain(interp* i);
+
 // A ready interpreter: created, every built-in registered.
 void korvaCreateInterp(interp* i);
 
-// Runs a script text the way the host runs its embedded script and answers
-// the interpreter's code for it.
+// Runs a script text the way the host runs its embedded script (preprocessor,
+// number-literal pass, evaluation; see preproc/pipeline.h) and answers the
+// interpreter's code for it: KORVA_ERROR when the preprocessor refused the
+// text, KORVA_EXIT with the status as result after `#exit N`.
 int korvaRunScriptText(interp* i, const std::string& text);
 
 // The process exit status for a script that ended with `code`.
