@@ -11,6 +11,7 @@
 
 #include "expr/infix.h"
 #include "expr/numbers.h"
+#include "expr/random.h"
 #include "interp/korva.h"
 #include "platform/clock.h"
 #include "support/ascii_compare.h"
@@ -157,40 +158,20 @@ int fn_fib(Call& c) {
   return set_int(c, static_cast<int64_t>(a));
 }
 
-// The same first seed as the `rnd` command takes from the clock.
-uint32_t clock_seed() {
-  platform::LocalTime t = platform::local_time();
-  return static_cast<uint32_t>(t.minute + 1) * static_cast<uint32_t>(t.millisecond + 1) *
-         static_cast<uint32_t>(t.second + 1) * 60u;
-}
-
-korva::Mt19937& generator() {
-  korva::Mt19937& mt = korva::shared_mt();
-  if (!mt.seeded()) mt.seed(clock_seed());
-  return mt;
-}
-
 int fn_srand(Call& c) {
-  uint32_t seed = c.args.empty() ? clock_seed() : static_cast<uint32_t>(korvaIntOf(c.args[0].c_str()));
+  uint32_t seed = c.args.empty() ? korvaClockSeed() : static_cast<uint32_t>(korvaIntOf(c.args[0].c_str()));
   korva::shared_mt().seed(seed);
   return set_int(c, seed);
 }
 
-int fn_rand(Call& c) { return set_float(c, (generator().next_u32() >> 1) * 4.656612875245797e-10); }
+int fn_rand(Call& c) { return set_float(c, (korvaScriptRandom().next_u32() >> 1) * 4.656612875245797e-10); }
 
-// As the `rnd` command: the absolute values of the low 32 bits, in order,
-// and one draw taken modulo the span.
 int fn_rnd(Call& c) {
-  int64_t bound[2];
-  for (int k = 0; k < 2; ++k) {
-    if (!korvaReadInt(c.args[k].c_str(), bound[k])) return korvaError(c.i, "rnd", "Unknown type %s", c.args[k].c_str());
-    int64_t low32 = static_cast<int32_t>(static_cast<uint32_t>(bound[k]));
-    bound[k] = low32 < 0 ? -low32 : low32;
-  }
-  int64_t lo = std::min(bound[0], bound[1]), hi = std::max(bound[0], bound[1]);
-  if (lo == hi) return set_int(c, lo);
-  uint64_t span = static_cast<uint64_t>(hi - lo) + 1;
-  return set_int(c, lo + static_cast<int64_t>(generator().next_u32() % span));
+  int64_t value = 0;
+  const char* bad = nullptr;
+  if (!korvaRandomBetween(c.args[0].c_str(), c.args[1].c_str(), value, &bad))
+    return korvaError(c.i, "rnd", "Unknown type %s", bad);
+  return set_int(c, value);
 }
 
 int fn_div(Call& c) {

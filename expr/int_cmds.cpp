@@ -11,9 +11,8 @@
 
 #include "commands/families.h"
 #include "expr/numbers.h"
+#include "expr/random.h"
 #include "interp/korva.h"
-#include "platform/clock.h"
-#include "support/mt19937.h"
 
 namespace {
 
@@ -209,36 +208,15 @@ int convert_cmd(interp* i, int, char** argv, void*) {
 
 // ---- random numbers and hex ----
 
-// The generator seeds itself from the clock at its first use by a script.
-korva::Mt19937& script_mt() {
-  korva::Mt19937& mt = korva::shared_mt();
-  if (!mt.seeded()) {
-    platform::LocalTime t = platform::local_time();
-    mt.seed(static_cast<uint32_t>((t.minute + 1) * (t.millisecond + 1) * (t.second + 1) * 60));
-  }
-  return mt;
-}
-
 int cmd_rnd(interp* i, int, char** argv, void*) {
-  int64_t a = 0, b = 0;
-  if (!read_checked(i, argv[0], argv[1], argv[1], a) || !read_checked(i, argv[0], argv[2], argv[2], b))
-    return KORVA_ERROR;
-  int64_t low = std::llabs(static_cast<int32_t>(static_cast<uint32_t>(u(a))));
-  int64_t high = std::llabs(static_cast<int32_t>(static_cast<uint32_t>(u(b))));
-  if (low > high) std::swap(low, high);
-  if (low == high) return set_value(i, low, false);
-  uint64_t span = static_cast<uint64_t>(high - low) + 1;
-  return set_value(i, low + static_cast<int64_t>(script_mt().next_u32() % span), false);
+  int64_t value = 0;
+  const char* bad = nullptr;
+  if (!korvaRandomBetween(argv[1], argv[2], value, &bad)) return korvaError(i, argv[0], "Unknown type %s", bad);
+  return set_value(i, value, false);
 }
 
 int cmd_srand(interp* i, int argc, char** argv, void*) {
-  uint32_t seed;
-  if (argc > 1) {
-    seed = static_cast<uint32_t>(korvaIntOf(argv[1]));
-  } else {
-    platform::LocalTime t = platform::local_time();
-    seed = static_cast<uint32_t>(platform::monotonic_ms() * 1000u + static_cast<unsigned>(t.millisecond));
-  }
+  uint32_t seed = argc > 1 ? static_cast<uint32_t>(korvaIntOf(argv[1])) : korvaClockSeed();
   korva::shared_mt().seed(seed);
   korvaSetResult(i, std::to_string(seed));
   return KORVA_OK;
