@@ -44,6 +44,10 @@ void korvaRegisterBuiltins(interp* i, unsigned flags) {
   register_string_commands(i);
   register_list_commands(i);
   register_stack_commands(i);
+  register_file_commands(i);
+  register_file_handle_commands(i);
+  register_console_commands(i);
+  register_vars_commands(i);
   if (flags & KORVA_BUILTINS_SANDBOX) {
     i->sandboxed = true;
     leave_out_outside_world(i);

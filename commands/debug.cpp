@@ -1,9 +1,15 @@
-// The debugging switches of the evaluator (halt, resume) and `exec`, which
-// hands a command line to the operating system like autoexec does.
+// The debugging switches of the evaluator (halt, resume), `exec`, which
+// hands a command line to the operating system like autoexec does, and `run`,
+// which starts a program directly.
+#include <string>
+#include <vector>
+
 #include "commands/families.h"
 #include "interp/eval_internal.h"
 #include "interp/korva.h"
 #include "interp/state.h"
+#include "platform/process.h"
+#include "support/escape.h"
 
 namespace {
 
@@ -19,10 +25,23 @@ int cmd_resume(interp*, int, char**, void*) {
 
 int cmd_exec(interp* i, int argc, char** argv, void*) { return korvaRunCommandLine(i, argc - 1, argv + 1); }
 
+// No command processor sees the words, so none of their characters has a
+// meaning beyond itself; escapes are read as `exec` reads them.
+int cmd_run(interp* i, int argc, char** argv, void*) {
+  std::vector<std::string> words;
+  for (int k = 1; k < argc; ++k) words.push_back(korvaOptions.escape ? korva::unescape_text(argv[k]) : argv[k]);
+  std::string reason;
+  int status = platform::run_program(words, reason);
+  if (status < 0) return korvaError(i, argv[0], "Failed to start '%s': %s", words[0].c_str(), reason.c_str());
+  korvaSetResult(i, std::to_string(status));
+  return KORVA_OK;
+}
+
 const CommandDef kDebugCommands[] = {
     {"exec", cmd_exec, 2, -1, "exec command ?arg ...? -- run a system command line; answers its exit code"},
     {"halt", cmd_halt, 1, -1, "halt -- enter single-step mode (when option breakpoint is on)"},
     {"resume", cmd_resume, 1, -1, "resume -- leave single-step mode"},
+    {"run", cmd_run, 2, -1, "run program ?arg ...? -- start a program without a shell; answers its exit status"},
 };
 
 }  // namespace

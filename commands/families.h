@@ -7,7 +7,7 @@ struct interp;
 void register_table_commands(interp* i);     // the command table and options
 void register_variable_commands(interp* i);  // set, const, unset ...
 void register_error_commands(interp* i);     // catch, try, error
-void register_debug_commands(interp* i);     // halt, resume, exec
+void register_debug_commands(interp* i);     // halt, resume, exec, run
 void register_output_commands(interp* i);    // puts, flush
 void register_arithmetic_commands(interp* i);  // + - * / ... == < ...
 void register_expression_commands(interp* i);  // expr, calc, funct
@@ -23,3 +23,7 @@ void register_array_commands(interp* i);       // array, array_set, dim, is_arra
 void register_string_commands(interp* i);      // escape, unescape, string, left right mids slice match map
 void register_list_commands(interp* i);        // list, llength, lindex, lsort, lsearch ... (lists_*.cpp)
 void register_stack_commands(interp* i);       // stack
+void register_file_commands(interp* i);        // file, mkdir, md, mkdirs, is_dir, is_file, cd, unlink ...
+void register_file_handle_commands(interp* i); // open, close, eof, gets, rewind, seek, tell
+void register_console_commands(interp* i);     // console
+void register_vars_commands(interp* i);        // vars

@@ -1,4 +1,4 @@
-// puts and flush on the standard streams.
+// puts and flush: the standard streams and the files scripts opened.
 #include <strings.h>
 
 #include <cstdint>
@@ -6,9 +6,11 @@
 #include <string>
 
 #include "commands/families.h"
+#include "commands/files_internal.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
 #include "platform/console.h"
+#include "platform/open_file.h"
 #include "support/escape.h"
 
 using platform::Stream;
@@ -24,10 +26,21 @@ Target stream_of(const char* word) {
   return Target::out;
 }
 
-int invalid_handle(interp* i, const char* cmd, const char* word) {
-  int64_t handle = 0;
-  korvaReadInt(word, handle);
+int invalid_handle(interp* i, const char* cmd, int64_t handle) {
   return korvaError(i, cmd, "Invalid stream handle '%li'", static_cast<long>(handle));
+}
+
+// A write that fails (a file opened only for reading, a full disk) is an
+// error, not a quiet loss of the text.
+int write_to_file(interp* i, const char* cmd, const char* word, const std::string& text, bool newline) {
+  int64_t handle = korvaDecimalOf(word);
+  platform::OpenFile* f = handle > 0 ? open_file_of(handle) : nullptr;
+  if (!f) return invalid_handle(i, cmd, handle);
+  bool ok = f->write(text.data(), text.size());
+  if (ok && newline) ok = f->write(platform::kFileLineEnd, sizeof platform::kFileLineEnd - 1);
+  if (!ok) return korvaError(i, cmd, "Failed writing to stream handle '%li'", static_cast<long>(handle));
+  korvaSetResult(i, "", 0);
+  return KORVA_OK;
 }
 
 int cmd_puts(interp* i, int argc, char** argv, void*) {
@@ -49,22 +62,32 @@ int cmd_puts(interp* i, int argc, char** argv, void*) {
     target = stream_of(argv[first]);
     text = argv[first + 1];
   }
-  if (target == Target::handle) return invalid_handle(i, argv[0], argv[first]);
   std::string out = korvaOptions.escape ? korva::unescape_text(text) : std::string(text);
+  if (target == Target::handle) return write_to_file(i, argv[0], argv[first], out, newline);
   if (newline) out += "\r\n";
   if (target != Target::in) platform::console_write(target == Target::err ? Stream::err : Stream::out, out);
   korvaSetResult(i, "", 0);
   return KORVA_OK;
 }
 
+}  // namespace
+
+// A handle that names no open file cannot be flushed: "0".
 int cmd_flush(interp* i, int argc, char** argv, void*) {
   bool ok = true;
-  if (argc < 2 || strcasecmp(argv[1], "stdout") == 0) ok = platform::console_flush(Stream::out);
-  else if (strcasecmp(argv[1], "stderr") == 0) ok = platform::console_flush(Stream::err);
-  else ok = false;  // no file handle is open
+  if (argc < 2 || strcasecmp(argv[1], "stdout") == 0) {
+    ok = platform::console_flush(Stream::out);
+  } else if (strcasecmp(argv[1], "stderr") == 0) {
+    ok = platform::console_flush(Stream::err);
+  } else {
+    platform::OpenFile* f = open_file_of(korvaDecimalOf(argv[1]));
+    ok = f && f->flush();
+  }
   korvaSetResult(i, ok ? "1" : "0");
   return KORVA_OK;
 }
+
+namespace {
 
 const CommandDef kOutputCommands[] = {
     {"flush", cmd_flush, 1, 2, "flush ?stream? -- write out a stream's buffer; 1 when it succeeded"},

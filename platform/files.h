@@ -1,7 +1,9 @@
 // Files and folders.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -9,5 +11,37 @@ namespace platform {
 bool read_file(const std::string& path, std::string& out, std::string& reason);
 // Reads all of standard input.
 bool read_stdin(std::string& out, std::string& reason);
+
+// What the file system reports about a path.
+struct PathInfo {
+  bool directory = false;
+  bool regular = false;
+  bool link = false;  // only when asked not to follow links
+  int64_t size = 0;
+  uint64_t dev = 0, ino = 0, rdev = 0, nlink = 0;
+  uint32_t mode = 0, uid = 0, gid = 0;
+  int64_t atime = 0, mtime = 0, ctime = 0;  // seconds since 1970
+};
+// False when the path names nothing (or cannot be examined). With
+// `follow_links` off a symbolic link is described itself, not its target.
+bool path_info(const std::string& path, PathInfo& info, bool follow_links = true);
+
+// The names in a folder, without "." and "..".
+bool list_directory(const std::string& path, std::vector<std::string>& names);
+
+// Creates one folder; false when it exists already or cannot be made.
+bool make_directory(const std::string& path);
+// Removes a file (a link itself, never what it points to); folders are not removed.
+bool remove_file(const std::string& path);
+// Renames or moves a file or folder. Never replaces: false when `to` exists.
+bool rename_path(const std::string& from, const std::string& to);
+
+bool change_directory(const std::string& path);
+// The current folder, or "" when it cannot be told.
+std::string current_directory();
+
+enum class Access { read, write, execute };
+// Whether this process may read, write or execute the path.
+bool path_access(const std::string& path, Access what);
 
 }  // namespace platform

@@ -13,6 +13,11 @@ namespace platform {
 // -1 when it could not be started).
 int run_shell(const std::string& command_line);
 
+// Starts a program directly, without a command processor: argv[0] is looked
+// up on the search path unless it holds a "/". Waits for it and answers its
+// exit status as run_shell does; -1 with the reason when it could not start.
+int run_program(const std::vector<std::string>& argv, std::string& reason);
+
 // Full path of the running program.
 std::string executable_path();
 

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kNormalAttribute = 7;  // white (light grey) on black
 int g_attribute = kNormalAttribute;
+bool g_coloured[2] = {false, false};  // a colour sequence went out since the last reset
 bool g_pending_cr[2] = {false, false};  // a write ended in "\r": hold it, "\n" may follow
 
 std::string* g_capture[2] = {nullptr, nullptr};
@@ -105,6 +106,7 @@ void console_printf(Stream s, const char* fmt, ...) {
 void console_set_color(Stream s, int attribute) {
   g_attribute = attribute & 0xff;
   if (!colours_wanted(s)) return;
+  g_coloured[index_of(s)] = true;
   int fg = attribute & 0x0f, bg = (attribute >> 4) & 0x0f;
   char seq[32];
   int n = std::snprintf(seq, sizeof seq, "\x1b[0;%d;%dm", (fg & 8 ? 90 : 30) + ansi_colour(fg),
@@ -114,6 +116,9 @@ void console_set_color(Stream s, int attribute) {
 
 void console_reset_color(Stream s) {
   g_attribute = kNormalAttribute;
+  // Nothing to undo when no colour went out: keeps plain output free of sequences.
+  if (!g_coloured[index_of(s)]) return;
+  g_coloured[index_of(s)] = false;
   if (colours_wanted(s)) raw_write(s, "\x1b[0m", 4);
 }
 

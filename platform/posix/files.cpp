@@ -1,9 +1,17 @@
 // Files and folders on POSIX.
 #include "platform/files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace platform {
 namespace {
@@ -36,6 +44,63 @@ bool read_file(const std::string& path, std::string& out, std::string& reason) {
 bool read_stdin(std::string& out, std::string& reason) {
   out.clear();
   return read_all(stdin, out, reason);
+}
+
+bool path_info(const std::string& path, PathInfo& info, bool follow_links) {
+  info = PathInfo{};
+  struct stat st {};
+  if ((follow_links ? stat(path.c_str(), &st) : lstat(path.c_str(), &st)) != 0) return false;
+  info.directory = S_ISDIR(st.st_mode);
+  info.regular = S_ISREG(st.st_mode);
+  info.link = S_ISLNK(st.st_mode);
+  info.size = static_cast<int64_t>(st.st_size);
+  info.dev = st.st_dev;
+  info.ino = st.st_ino;
+  info.rdev = st.st_rdev;
+  info.nlink = st.st_nlink;
+  info.mode = st.st_mode;
+  info.uid = st.st_uid;
+  info.gid = st.st_gid;
+  info.atime = static_cast<int64_t>(st.st_atime);
+  info.mtime = static_cast<int64_t>(st.st_mtime);
+  info.ctime = static_cast<int64_t>(st.st_ctime);
+  return true;
+}
+
+bool list_directory(const std::string& path, std::vector<std::string>& names) {
+  names.clear();
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(path.c_str()), closedir);
+  if (!dir) return false;
+  while (dirent* e = readdir(dir.get())) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    names.emplace_back(e->d_name);
+  }
+  return true;
+}
+
+bool make_directory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
+
+bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool rename_path(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that cannot refuse atomically: look first.
+  struct stat st {};
+  if (lstat(to.c_str(), &st) == 0 || errno != ENOENT) return false;
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool change_directory(const std::string& path) { return chdir(path.c_str()) == 0; }
+
+std::string current_directory() {
+  char buf[PATH_MAX];
+  return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}
+
+bool path_access(const std::string& path, Access what) {
+  int mode = what == Access::read ? R_OK : what == Access::write ? W_OK : X_OK;
+  return access(path.c_str(), mode) == 0;
 }
 
 }  // namespace platform

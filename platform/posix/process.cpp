@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -15,12 +16,9 @@ extern char** environ;
 
 namespace platform {
 
-int run_shell(const std::string& command_line) {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const char* argv[] = {"/bin/sh", "-c", command_line.c_str(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+namespace {
+
+int wait_for(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return -1;
@@ -28,6 +26,38 @@ int run_shell(const std::string& command_line) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
+}
+
+}  // namespace
+
+int run_shell(const std::string& command_line) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const char* argv[] = {"/bin/sh", "-c", command_line.c_str(), nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+  return wait_for(pid);
+}
+
+int run_program(const std::vector<std::string>& argv, std::string& reason) {
+  if (argv.empty() || argv[0].empty()) {
+    reason = std::strerror(ENOENT);
+    return -1;
+  }
+  std::vector<char*> words;
+  for (const auto& w : argv) words.push_back(const_cast<char*>(w.c_str()));
+  words.push_back(nullptr);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, words[0], nullptr, nullptr, words.data(), environ);
+  if (rc != 0) {
+    reason = std::strerror(rc);
+    return -1;
+  }
+  int status = wait_for(pid);
+  if (status < 0) reason = std::strerror(errno);
+  return status;
 }
 
 std::string executable_path() {

@@ -85,6 +85,9 @@ TEST(KorvaCli, SingleStepPromptReadsKeys) {
   // r resumes: the rest runs without prompting; halt does nothing without breakpoints.
   EXPECT_EQ(korva({"-c", "option breakpoint on; halt; puts a; puts b"}, "r").out, "a\nb\n");
   EXPECT_EQ(korva({"-c", "halt; puts a"}).out, "a\n");
+  // v lists the variables of the frame the prompt stopped in, then prompts again.
+  r = korva({"-c", "option breakpoint on; proc f {} {set z 1; halt; puts a}; f"}, "vq");
+  EXPECT_NE(r.err.find("Quit \nz auto\n(6): Next [puts]"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -13,3 +13,11 @@ struct ProgramRun {
 // Runs `program` with `args`, feeding `input` on standard input.
 ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
                        const std::string& input = "");
+
+// Runs `program` on a pseudo-terminal of `columns` x `rows` cells: its
+// standard input, output and error are all the terminal. Each time the
+// program asks where the cursor is, `cursor_answer` is typed back (nothing
+// when it is empty). `out` holds everything the program wrote, as the
+// terminal passed it on (line feeds become "\r\n").
+ProgramRun run_in_terminal(const std::string& program, const std::vector<std::string>& args, int columns, int rows,
+                           const std::string& cursor_answer = "");
