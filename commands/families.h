@@ -27,3 +27,4 @@ void register_file_commands(interp* i);        // file, mkdir, md, mkdirs, is_di
 void register_file_handle_commands(interp* i); // open, close, eof, gets, rewind, seek, tell
 void register_console_commands(interp* i);     // console
 void register_vars_commands(interp* i);        // vars
+void register_source_commands(interp* i);      // source

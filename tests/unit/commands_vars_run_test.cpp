@@ -1,4 +1,4 @@
-// vars (the variables of the current frame) and run (a program without a shell).
+// vars (the variables of the current frame), run (a program without a shell) and source.
 #include <gtest/gtest.h>
 
 #include "korva_test.h"
@@ -35,6 +35,29 @@ TEST(Run, StartsAProgramWithoutAShell) {
   EXPECT_EQ(r.code, KORVA_ERROR);
   EXPECT_EQ(r.err, "run: Failed to start '/nonexistent/program': No such file or directory at level 0 in root \n");
   EXPECT_EQ(run_script("run").code, KORVA_STOP);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Source, RunsAFileThroughThePipeline) {
+  std::string path = testing::TempDir() + "korva_source_test.kv";
+  {
+    FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs("#define GREETING hello\nset sourced GREETING\nset n 0x10\nreturn done\nset never 1\n", f);
+    std::fclose(f);
+  }
+  TestInterp t;
+  ScriptRun r = t.eval("source " + path);
+  EXPECT_EQ(r.code, KORVA_OK) << r.err;
+  EXPECT_EQ(t.eval("set sourced").result, "hello");
+  EXPECT_EQ(t.eval("set n").result, "16");
+  EXPECT_EQ(t.eval("catch {set never}").result, "1");
+  std::remove(path.c_str());
+  r = t.eval("source /nonexistent/file.kv");
+  EXPECT_EQ(r.code, KORVA_ERROR);
+  EXPECT_EQ(r.err, "source: Can't read '/nonexistent/file.kv': No such file or directory at level 0 in root \n");
 }
 
 }  // namespace
