@@ -2,14 +2,18 @@
 #   make        release build in build/
 #   make deps   install the Debian packages the project needs (apt-get)
 #   make run    build and run the demonstration
-#   make test   sanitizer build in build-asan/ and every test through ctest
+#   make test   sanitizer build in build-asan/, every test through ctest, a short fuzz run
+#   make fuzz   every fuzz target for FUZZ_SECONDS seconds (default 600)
 
 # Debian packages the build and the tests need.
-DEPS := g++ cmake ninja-build make libgtest-dev
+DEPS := g++ cmake ninja-build make libgtest-dev clang libclang-rt-14-dev
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build deps run test clean
+FUZZ_SECONDS ?= 600
+FUZZ_SMOKE_SECONDS ?= 20
+
+.PHONY: all build deps run test fuzz fuzz-build clean
 
 all: build
 
@@ -41,6 +45,16 @@ test: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz-build
+	tests/fuzz/run.sh build-fuzz $(FUZZ_SMOKE_SECONDS)
+
+fuzz-build:
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKORVA_FUZZ=ON -DKORVA_TESTS=OFF >/dev/null
+	cmake --build build-fuzz -j $(JOBS)
+
+fuzz: deps fuzz-build
+	tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS) fuzz-work
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz fuzz-work

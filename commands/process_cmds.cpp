@@ -13,7 +13,7 @@
 namespace {
 
 // The longest wait a sandboxed script gets.
-constexpr long kSandboxSleepMs = 5;
+constexpr long kSandboxSleepMs = 1;
 
 int cmd_sleep(interp* i, int, char** argv, void*) {
   long ms = static_cast<long>(korvaDecimalOf(argv[1]));

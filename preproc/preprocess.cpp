@@ -60,7 +60,7 @@ int check(const ScanState& st, RewriteResult rewrite) {
   if (st.depth > 0) {
     err("Error: %s near line: %li\r\n", "#if(def) without matching #endif, or nested #if(def)",
         st.last_directive_line + 1);
-    err("       Did you intend a macro '#if' or the comment '# if' ?\r\n");
+    err("%s", "       Did you intend a macro '#if' or the comment '# if' ?\r\n");
     return KORVA_PP_UNCLOSED_IF;
   }
   if (st.depth < 0) {

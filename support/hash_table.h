@@ -82,6 +82,7 @@ class hash_table {
   long used_buckets() const { return used_buckets_; }
   long bucket_count() const { return bucket_count_; }
   long max_depth() const { return max_depth_; }
+  long node_size() const { return node_size_; }
   bool is_binary() const { return is_binary_; }
   bool ignore_case() const { return ignore_case_; }
   void set_ignore_case(bool v) { ignore_case_ = v; }

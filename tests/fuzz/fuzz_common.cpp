@@ -1,0 +1,27 @@
+#include "fuzz_common.h"
+
+#include "interp/state.h"
+#include "platform/console.h"
+
+namespace {
+// What the inputs print is dropped: only crashes and sanitizer reports count.
+std::string g_out, g_err;
+}  // namespace
+
+void fuzz_reset_state() {
+  korvaOptions = korvaOptionSet{};
+  korvaOptions.autoexec = false;
+  korva_state = korvaProcessState{};
+  g_out.clear();
+  g_err.clear();
+  platform::console_capture(&g_out, &g_err);
+}
+
+FuzzInterp::FuzzInterp() {
+  fuzz_reset_state();
+  korvaInitInterp(&i_);
+  korvaRegisterBuiltins(&i_, KORVA_BUILTINS_SANDBOX);
+  i_.command_budget = kFuzzBudget;
+}
+
+FuzzInterp::~FuzzInterp() { korvaFreeInterp(&i_); }
