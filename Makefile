@@ -4,16 +4,18 @@
 #   make run    build and run the demonstration
 #   make test   sanitizer build in build-asan/, every test through ctest, a short fuzz run
 #   make fuzz   every fuzz target for FUZZ_SECONDS seconds (default 600)
+#   make bench  the workloads of bench/ on korva, tclsh and jimsh (BENCH_RUNS, default 5)
 
 # Debian packages the build and the tests need.
-DEPS := g++ cmake ninja-build make libgtest-dev clang libclang-rt-14-dev
+DEPS := g++ cmake ninja-build make libgtest-dev clang libclang-rt-14-dev tcl8.6 jimsh time
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 FUZZ_SECONDS ?= 600
 FUZZ_SMOKE_SECONDS ?= 20
+BENCH_RUNS ?= 5
 
-.PHONY: all build deps run test fuzz fuzz-build clean
+.PHONY: all build deps run test fuzz fuzz-build bench clean
 
 all: build
 
@@ -52,6 +54,9 @@ fuzz-build:
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DKORVA_FUZZ=ON -DKORVA_TESTS=OFF >/dev/null
 	cmake --build build-fuzz -j $(JOBS)
+
+bench: deps build
+	bench/run.sh build/korva $(BENCH_RUNS)
 
 fuzz: deps fuzz-build
 	tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS) fuzz-work

@@ -1,0 +1,10 @@
+proc loop {n} {
+  set i 0
+  set s 0
+  while {$i < $n} {
+    set s [expr {$s + $i}]
+    incr i
+  }
+  return $s
+}
+puts "loop [loop 3000000]"
