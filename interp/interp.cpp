@@ -136,12 +136,21 @@ void korvaRegisterCommands(interp* i, const CommandDef* defs, size_t count) {
     c.usage = defs[k].usage;
     fresh.push_back(std::move(c));
   }
-  for (auto& c : fresh) i->commands.push_back(std::move(c));
-  sort_table(i);
-  // A name listed twice keeps its first row (the sort is stable).
+  // Merging the sorted new rows into the sorted table costs one pass, where
+  // sorting the whole table again for every family would not.
+  i->commands_sorted = 0;
+  std::stable_sort(fresh.begin(), fresh.end(), name_less);
+  std::vector<Command> merged;
+  merged.reserve(i->commands.size() + fresh.size());
+  std::merge(std::make_move_iterator(i->commands.begin()), std::make_move_iterator(i->commands.end()),
+             std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()),
+             std::back_inserter(merged), name_less);
+  // A name listed twice keeps its first row (merge and sort are stable).
   auto same = [](const Command& a, const Command& b) { return a.name == b.name; };
-  i->commands.erase(std::unique(i->commands.begin(), i->commands.end(), same), i->commands.end());
+  merged.erase(std::unique(merged.begin(), merged.end(), same), merged.end());
+  i->commands = std::move(merged);
   i->command_count = static_cast<int>(i->commands.size());
+  i->commands_sorted = 1;
 }
 
 Command* korvaGetCommand(interp* i, const char* name) {
