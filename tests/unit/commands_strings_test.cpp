@@ -7,21 +7,9 @@
 
 namespace {
 
-struct Case {
-  const char* script;
-  int code;
-  const char* result;  // null: not checked
-};
+using Case = ScriptCase;
 
-void check(std::initializer_list<Case> cases) {
-  for (const auto& c : cases) {
-    ScriptRun r = run_script(c.script);
-    EXPECT_EQ(r.code, c.code) << c.script << "\n" << r.err;
-    if (c.result) {
-      EXPECT_EQ(r.result, c.result) << c.script;
-    }
-  }
-}
+void check(std::initializer_list<Case> cases) { check_scripts(cases); }
 
 TEST(Escape, RoundTripsAndEscapes) {
   check({

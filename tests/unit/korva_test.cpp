@@ -1,5 +1,7 @@
 #include "korva_test.h"
 
+#include <gtest/gtest.h>
+
 #include "host/common/startup.h"
 #include "interp/state.h"
 #include "platform/console.h"
@@ -33,4 +35,17 @@ ScriptRun TestInterp::eval(const std::string& script) {
 ScriptRun run_script(const std::string& script) {
   TestInterp t;
   return t.eval(script);
+}
+
+void check_scripts(std::initializer_list<ScriptCase> cases) {
+  for (const auto& c : cases) {
+    ScriptRun r = run_script(c.script);
+    EXPECT_EQ(r.code, c.code) << c.script << "\n" << r.err;
+    if (c.result) {
+      EXPECT_EQ(r.result, c.result) << c.script;
+    }
+    if (c.out) {
+      EXPECT_EQ(r.out, c.out) << c.script;
+    }
+  }
 }

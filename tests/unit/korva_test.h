@@ -3,6 +3,7 @@
 // code, the result and what was printed.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "interp/korva.h"
@@ -31,3 +32,14 @@ class TestInterp {
 
 // Evaluates one script in a fresh interpreter.
 ScriptRun run_script(const std::string& script);
+
+// One row of a table of scripts: the code, and the result and standard
+// output when they are given (null: not checked).
+struct ScriptCase {
+  const char* script;
+  int code;
+  const char* result;
+  const char* out = nullptr;
+};
+// Runs each script in a fresh interpreter and checks its row.
+void check_scripts(std::initializer_list<ScriptCase> cases);
