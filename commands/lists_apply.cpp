@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/list_iteration.h"
 #include "commands/lists_common.h"
 #include "interp/korva.h"
 #include "interp/procs.h"
@@ -16,27 +17,11 @@ int cmd_lmap(interp* i, int argc, char** argv, void*) {
   if (pair_words < 2 || pair_words % 2 != 0)
     return korvaError(i, argv[0], "Needs pairs of variable lists and value lists before the body (%i words found)",
                       pair_words);
-  struct Pair {
-    std::vector<std::string> vars, values;
-  };
-  std::vector<Pair> pairs(static_cast<size_t>(pair_words / 2));
-  size_t rounds = 0;
-  for (size_t p = 0; p < pairs.size(); ++p) {
-    korva::list_split_elements(argv[1 + 2 * p], pairs[p].vars);
-    korva::list_split_elements(argv[2 + 2 * p], pairs[p].values);
-    size_t nv = pairs[p].vars.size();
-    if (nv) rounds = std::max(rounds, (pairs[p].values.size() + nv - 1) / nv);
-  }
+  ListIteration walk(argv + 1, pair_words, false);
   const char* body = argv[argc - 1];
   std::string out;
-  for (size_t r = 0; r < rounds; ++r) {
-    for (const auto& pair : pairs) {
-      for (size_t v = 0; v < pair.vars.size(); ++v) {
-        size_t at = r * pair.vars.size() + v;
-        const char* value = at < pair.values.size() ? pair.values[at].c_str() : "";
-        if (korvaAccessVar(i, pair.vars[v].c_str(), value, 1) != KORVA_OK) return KORVA_ERROR;
-      }
-    }
+  for (size_t r = 0; r < walk.rounds(); ++r) {
+    if (walk.assign(i, r) != KORVA_OK) return KORVA_ERROR;
     int code = korvaEval(i, body);
     if (code == KORVA_BREAK) break;
     if (code == KORVA_CONTINUE) continue;

@@ -8,6 +8,7 @@
 
 #include "commands/conditions.h"
 #include "commands/families.h"
+#include "commands/list_iteration.h"
 #include "interp/korva.h"
 #include "support/list_text.h"
 
@@ -91,37 +92,10 @@ int cmd_foreach(interp* i, int argc, char** argv, void*) {
     korvaReportError(i, "%s requires matching pairs of lvalue and rvalue (%i found)\r\n", argv[0], pair_words);
     return KORVA_ERROR;
   }
-  struct Pair {
-    std::vector<std::string> vars, values;
-  };
-  std::vector<Pair> pairs(static_cast<size_t>(pair_words / 2));
-  size_t rounds = 0;
-  for (size_t p = 0; p < pairs.size(); ++p) {
-    korva::list_split_elements(argv[1 + 2 * p], pairs[p].vars);
-    korva::list_split_elements(argv[2 + 2 * p], pairs[p].values);
-    size_t nv = pairs[p].vars.size();
-    if (nv == 0) continue;
-    // With -tail the last variable takes what is left of its list, so one round suffices.
-    size_t need = tail ? (pairs[p].values.empty() ? 0 : 1) : (pairs[p].values.size() + nv - 1) / nv;
-    rounds = std::max(rounds, need);
-  }
+  ListIteration walk(argv + 1, pair_words, tail);
   const char* body = argv[body_at];
-  for (size_t r = 0; r < rounds; ++r) {
-    for (auto& pair : pairs) {
-      size_t nv = pair.vars.size();
-      for (size_t v = 0; v < nv; ++v) {
-        size_t at = r * nv + v;
-        std::string value;
-        if (tail && v + 1 == nv) {
-          std::vector<std::string> rest(pair.values.begin() + static_cast<long>(std::min(at, pair.values.size())),
-                                        pair.values.end());
-          value = korva::list_build(rest);
-        } else if (at < pair.values.size()) {
-          value = pair.values[at];
-        }
-        if (korvaAccessVar(i, pair.vars[v].c_str(), value.c_str(), 1) != KORVA_OK) return KORVA_ERROR;
-      }
-    }
+  for (size_t r = 0; r < walk.rounds(); ++r) {
+    if (walk.assign(i, r) != KORVA_OK) return KORVA_ERROR;
     int code = korvaEval(i, body);
     if (code == KORVA_BREAK) return KORVA_OK;
     if (code != KORVA_OK && code != KORVA_CONTINUE) return code;
