@@ -153,28 +153,47 @@ void korvaRegisterCommands(interp* i, const CommandDef* defs, size_t count) {
   i->commands_sorted = 1;
 }
 
+namespace {
+Command* search_table(std::vector<Command>& t, const char* name);
+}
+
 Command* korvaGetCommand(interp* i, const char* name) {
   if (!i || !name || i->commands.empty() || !i->commands_sorted) return nullptr;
   try {
     if (name[0] == ':' && name[1] == ':') name += 2;
     auto& t = i->commands;
-    if (t.front().name == name) return &t.front();
-    if (t.back().name == name) return &t.back();
-    if (t.size() < 3) return nullptr;
-    size_t low = 0, high = t.size() - 1;
-    while (high - low > 1) {
-      size_t mid = (low + high) / 2;
-      int c = std::strcmp(t[mid].name.c_str(), name);
-      if (c == 0) return &t[mid];
-      if (c > 0) high = mid;
-      else low = mid;
-    }
-    return nullptr;
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (const char* q = name; *q; ++q) hash = (hash ^ static_cast<unsigned char>(*q)) * 1099511628211ull;
+    interp::LookupSlot& slot = i->lookup_cache[hash & (i->lookup_cache.size() - 1)];
+    if (slot.hash == hash && slot.index < t.size() && t[slot.index].name == name) return &t[slot.index];
+    Command* found = search_table(t, name);
+    if (found) slot = {hash, static_cast<size_t>(found - t.data())};
+    return found;
   } catch (...) {
     korvaReportException("korvaGetCommand", nullptr);
     throw;
   }
 }
+
+namespace {
+
+// The specified search: the two ends first, then halving.
+Command* search_table(std::vector<Command>& t, const char* name) {
+  if (t.front().name == name) return &t.front();
+  if (t.back().name == name) return &t.back();
+  if (t.size() < 3) return nullptr;
+  size_t low = 0, high = t.size() - 1;
+  while (high - low > 1) {
+    size_t mid = (low + high) / 2;
+    int c = std::strcmp(t[mid].name.c_str(), name);
+    if (c == 0) return &t[mid];
+    if (c > 0) high = mid;
+    else low = mid;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 void korvaSetResult(interp* i, const char* text, long length) {
   if (!text) {

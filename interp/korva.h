@@ -7,6 +7,7 @@
 // which copies.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -134,6 +135,14 @@ struct interp {
   // set it so that no script can run forever.
   long command_budget = -1;
   bool sandboxed = false;
+  // Recently found commands by a hash of their name. An entry is trusted only
+  // when the record at its index still has that name, so changes to the
+  // table need no bookkeeping here.
+  struct LookupSlot {
+    uint64_t hash = 0;
+    size_t index = 0;
+  };
+  std::array<LookupSlot, 512> lookup_cache{};
   // Every frame in push order; frames[0] is the global frame.
   std::vector<std::unique_ptr<Callframe>> frames;
 };
