@@ -300,6 +300,8 @@ int korvaEval(interp* i, const char* text, int words_only) {
   korvaParser p;
   korvaInitParser(&p, text);
   Words w;
+  w.words.reserve(8);  // most commands have few words: one allocation, not one per growth
+  w.argv.reserve(9);
   bool expand = false;
   int rc = KORVA_OK;
   for (;;) {

@@ -13,6 +13,18 @@ static_assert(std::size(kTokenNames) == PT_UNKNOWN + 1);
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+bool is_command_end(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ';'; }
+
+// The characters a backslash protects inside double quotes (besides " and blank).
+bool is_quote_escapable(char c) {
+  switch (c) {
+    case '$': case '{': case '}': case '[': case '(': case ')': case ']': case '\\':
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool is_name_char(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
          c == '.';
@@ -46,7 +58,7 @@ int parse_sep(korvaParser* p) {
 
 int parse_eol(korvaParser* p) {
   const char* start = p->p;
-  while (p->len > 0 && *p->p && std::strchr(" \t\n\r;", *p->p)) advance(p);
+  while (p->len > 0 && is_command_end(*p->p)) advance(p);
   set_token(p, start, p->p - 1, PT_EOL);
   return 0;
 }
@@ -123,7 +135,7 @@ int parse_string(korvaParser* p) {
     if ((c == '$' || c == '[') && !(p->len >= 2 && p->p[1] == '"')) break;
     if (c == '\\' && p->len >= 2) {
       char n = p->p[1];
-      if (!p->insidequote || n == '"' || n == ' ' || std::strchr("${}[()]\\", n)) {
+      if (!p->insidequote || n == '"' || n == ' ' || is_quote_escapable(n)) {
         advance(p, 2);
         continue;
       }
