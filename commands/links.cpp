@@ -30,19 +30,14 @@ Callframe* frame_at(interp* i, int level) {
   return nullptr;
 }
 
-Var* find_in(Callframe* f, const std::string& name) {
-  for (auto it = f->variables.rbegin(); it != f->variables.rend(); ++it)
-    if ((*it)->name == name) return it->get();
-  return nullptr;
-}
+Var* find_in(Callframe* f, const std::string& name) { return f->variables.find(name); }
 
 Var* add_var(Callframe* f, const std::string& name) {
-  f->variables.push_back(std::make_unique<Var>());
-  Var* v = f->variables.back().get();
+  auto v = std::make_unique<Var>();
   v->name = name;
   v->level = f->level;
   v->modified = 1;
-  return v;
+  return f->variables.push_back(std::move(v));
 }
 
 void make_link(interp* i, const std::string& local, Var* source) {

@@ -42,24 +42,11 @@ int result(interp* i, const std::string& text) {
 // become plain empty variables, so none is left pointing at freed storage.
 bool remove_record(interp* i, Var* v, bool global) {
   Callframe* f = global ? i->frames.front().get() : i->callframe;
-  auto& vars = f->variables;
-  auto it = std::find_if(vars.begin(), vars.end(), [v](const auto& p) { return p.get() == v; });
-  if (it == vars.end()) return false;
-  if (!v->link) {
-    for (auto& frame : i->frames) {
-      for (auto& other : frame->variables) {
-        if (other->link != v) continue;
-        other->link = nullptr;
-        other->stack = nullptr;
-        other->table = nullptr;
-        other->members = nullptr;
-        other->type = VT_AUTO;
-        other->value.clear();
-      }
-    }
-  }
+  if (std::none_of(f->variables.begin(), f->variables.end(), [v](const auto& p) { return p.get() == v; }))
+    return false;
+  if (!v->link) korvaForgetLinksTo(i, v);
   korvaReleaseVar(i, v);
-  vars.erase(it);
+  f->variables.erase(v);
   return true;
 }
 

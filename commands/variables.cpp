@@ -57,15 +57,9 @@ struct UnsetOptions {
 // Removes one record from the frame that holds it.
 void remove_record(interp* i, Var* v, bool global) {
   Callframe* f = global ? i->frames.front().get() : i->callframe;
-  auto& vars = f->variables;
-  for (size_t k = vars.size(); k-- > 0;) {
-    if (vars[k].get() == v) {
-      korvaForgetLinksTo(i, v);
-      korvaReleaseVar(i, v);
-      vars.erase(vars.begin() + static_cast<long>(k));
-      return;
-    }
-  }
+  korvaForgetLinksTo(i, v);
+  korvaReleaseVar(i, v);
+  f->variables.erase(v);
 }
 
 int unset_element(interp* i, const char* ref, const UnsetOptions& o) {

@@ -82,13 +82,9 @@ void korvaFreeInterp(interp* i) {
     Callframe* global = i->frames.front().get();
     i->callframe = global;
     for (const char* name : kStartupVars) {
-      auto& vars = global->variables;
-      for (size_t k = vars.size(); k-- > 0;) {
-        if (vars[k]->name == name) {
-          korvaReleaseVar(i, vars[k].get());
-          vars.erase(vars.begin() + static_cast<long>(k));
-          break;
-        }
+      if (Var* v = global->variables.find(name)) {
+        korvaReleaseVar(i, v);
+        global->variables.erase(v);
       }
     }
     // Drop every frame, innermost first; the global frame last.

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace korva {
@@ -84,14 +86,50 @@ struct Var {
   ~Var();  // frees table, stack and members unless this is a link
 };
 
+// The variables of one frame: the records in creation order and an index by
+// name that always answers the newest record of a name.
+class VarList {
+ public:
+  using Records = std::vector<std::unique_ptr<Var>>;
+  Var* find(std::string_view name) const {
+    auto it = index_.find(name);
+    return it == index_.end() ? nullptr : it->second;
+  }
+  // Takes a record whose name is set and stays as it is.
+  Var* push_back(std::unique_ptr<Var> v) {
+    Var* raw = v.get();
+    records_.push_back(std::move(v));
+    index_[raw->name] = raw;
+    return raw;
+  }
+  // Removes (and frees) one record; false when it is not in this list.
+  bool erase(Var* v);
+  void clear() {
+    index_.clear();
+    records_.clear();
+  }
+  size_t size() const { return records_.size(); }
+  bool empty() const { return records_.empty(); }
+  const std::unique_ptr<Var>& operator[](size_t k) const { return records_[k]; }
+  const std::unique_ptr<Var>& back() const { return records_.back(); }
+  Records::const_iterator begin() const { return records_.begin(); }
+  Records::const_iterator end() const { return records_.end(); }
+  Records::const_reverse_iterator rbegin() const { return records_.rbegin(); }
+  Records::const_reverse_iterator rend() const { return records_.rend(); }
+
+ private:
+  Records records_;
+  std::unordered_map<std::string_view, Var*> index_;
+};
+
 // One call frame: the global frame (level 0) or a procedure call in progress.
 struct Callframe {
   int level = 0;
   int argc = 0;                   // words of the command last dispatched here
   char** argv = nullptr;          // (owned by the evaluator)
-  // The frame's variables, oldest first; lookups walk from the back so that
-  // the newest record is found first.
-  std::vector<std::unique_ptr<Var>> variables;
+  // The frame's variables, oldest first, with an index by name so that
+  // lookups in frames with thousands of variables stay cheap.
+  VarList variables;
   Callframe* parent = nullptr;
   bool has_procname = false;
   std::string procname;           // the name the running procedure was called by

@@ -36,14 +36,12 @@ const char* after_last_dot(const std::string& name) {
 
 void remove_from_frames(interp* i, Var* field) {
   for (auto& f : i->frames) {
-    auto& vars = f->variables;
-    for (size_t k = 0; k < vars.size(); ++k) {
-      if (vars[k].get() == field) {
-        korvaForgetLinksTo(i, field);
-        vars.erase(vars.begin() + static_cast<long>(k));
-        return;
-      }
-    }
+    bool here = false;
+    for (const auto& v : f->variables) here = here || v.get() == field;
+    if (!here) continue;
+    korvaForgetLinksTo(i, field);
+    f->variables.erase(field);
+    return;
   }
 }
 

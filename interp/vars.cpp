@@ -28,12 +28,7 @@ bool global_prefix(const char*& name) {
 
 Callframe* frame_for(interp* i, bool global) { return global ? i->frames.front().get() : i->callframe; }
 
-Var* find_in(Callframe* f, const char* name) {
-  auto& vars = f->variables;
-  for (auto it = vars.rbegin(); it != vars.rend(); ++it)
-    if ((*it)->name == name) return it->get();
-  return nullptr;
-}
+Var* find_in(Callframe* f, const char* name) { return f->variables.find(name); }
 
 Var* create_in(interp*, Callframe* f, const char* name, const char* value) {
   auto v = std::make_unique<Var>();
@@ -41,9 +36,7 @@ Var* create_in(interp*, Callframe* f, const char* name, const char* value) {
   v->value = value ? value : "";
   v->level = f->level;
   v->modified = 1;
-  Var* raw = v.get();
-  f->variables.push_back(std::move(v));
-  return raw;
+  return f->variables.push_back(std::move(v));
 }
 
 // Writes a value through a chain of links, starting at `target`.
@@ -368,6 +361,26 @@ Callframe* korvaPushCallFrame(interp* i) {
   i->frames.push_back(std::move(f));
   i->callframe = raw;
   return raw;
+}
+
+bool VarList::erase(Var* v) {
+  for (size_t k = records_.size(); k-- > 0;) {
+    if (records_[k].get() != v) continue;
+    auto it = index_.find(v->name);
+    if (it != index_.end() && it->second == v) {
+      index_.erase(it);
+      // An older record of the same name, if any, is found again.
+      for (size_t j = k; j-- > 0;) {
+        if (records_[j]->name == v->name) {
+          index_[records_[j]->name] = records_[j].get();
+          break;
+        }
+      }
+    }
+    records_.erase(records_.begin() + static_cast<long>(k));
+    return true;
+  }
+  return false;
 }
 
 void korvaForgetLinksTo(interp* i, Var* target) {
