@@ -13,6 +13,9 @@ const char* const kOutsideWorld[] = {
     "open",     "rewind",  "run",   "screen", "seek",  "source",   "tell",   "unlink",
 };
 
+// Values stay small in a sandbox, so that a budget of commands also bounds memory.
+constexpr size_t kSandboxValueBytes = size_t{1} << 20;
+
 void leave_out_outside_world(interp* i) {
   for (const char* name : kOutsideWorld) {
     if (Command* c = korvaGetCommand(i, name)) {
@@ -51,6 +54,7 @@ void korvaRegisterBuiltins(interp* i, unsigned flags) {
   register_source_commands(i);
   if (flags & KORVA_BUILTINS_SANDBOX) {
     i->sandboxed = true;
+    i->max_value_bytes = kSandboxValueBytes;
     leave_out_outside_world(i);
   }
 }

@@ -1,5 +1,6 @@
 // The array element store: array variables keep their elements in a
 // hash_table held by the variable record.
+#include <cstring>
 #include <new>
 
 #include "interp/korva.h"
@@ -75,8 +76,9 @@ int korvaArrayElementSet(interp* i, const char* name, const char* key, const cha
   return KORVA_OK;
 }
 
-int korvaArraySet(interp*, Var* array, const char* key, const char* value) {
+int korvaArraySet(interp* i, Var* array, const char* key, const char* value) {
   if (!array || !array->table) return 0;
+  if (value && std::strlen(value) > i->max_value_bytes) return 0;
   return array->table->set(key, value ? value : "", true);
 }
 

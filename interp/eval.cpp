@@ -353,8 +353,8 @@ int korvaEval(interp* i, const char* text, int words_only) {
     }
     bool new_word = prev == PT_SEP || prev == PT_EOL || w.empty();
     if (!new_word) {
-      if (w.words.back().size() + t.size() > kMaxWordBytes) {
-        korvaError(i, "eval", "Word longer than %zu bytes", kMaxWordBytes);
+      if (w.words.back().size() + t.size() > i->max_value_bytes) {
+        korvaError(i, "eval", "Word longer than %zu bytes", i->max_value_bytes);
         return KORVA_ERROR;
       }
       w.append_last(t);

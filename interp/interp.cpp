@@ -59,6 +59,7 @@ void clear_record(interp* i) {
   i->result_kind = 0;
   i->command_budget = -1;
   i->sandboxed = false;
+  i->max_value_bytes = size_t{64} << 20;
   i->frames.clear();
 }
 

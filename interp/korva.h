@@ -173,6 +173,8 @@ struct interp {
   // set it so that no script can run forever.
   long command_budget = -1;
   bool sandboxed = false;
+  // The longest value a word, a variable or an array element may hold.
+  size_t max_value_bytes = size_t{64} << 20;
   // Recently found commands by a hash of their name. An entry is trusted only
   // when the record at its index still has that name, so changes to the
   // table need no bookkeeping here.
@@ -257,8 +259,6 @@ int korvaSubst(interp* i, const char* text, int flags, std::string& out);
 // The deepest nesting of evaluations (brackets within brackets, procedure
 // bodies, eval ...) before the evaluator refuses to go deeper.
 constexpr int kMaxEvalDepth = 10000;
-// The longest word the evaluator assembles (a value built by substitution).
-constexpr size_t kMaxWordBytes = size_t{64} << 20;
 
 // ---- Call frames and variables ----
 

@@ -255,6 +255,10 @@ int korvaSetVarPointer(interp* i, const char* name, int flag) {
 
 int korvaAccessVar(interp* i, const char* name, const char* value, int report) {
   if (!name || !*name) return KORVA_ERROR;
+  if (value && std::strlen(value) > i->max_value_bytes) {
+    if (report) return korvaError(i, "set", "Value for '%s' longer than %zu bytes", name, i->max_value_bytes);
+    return KORVA_ERROR;
+  }
   if (std::strchr(name + 1, '(')) return access_element(i, name, value, report);
   Var* v = korvaGetVar(i, name, -1);
   if (value) {

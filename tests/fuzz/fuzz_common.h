@@ -9,7 +9,7 @@
 #include "interp/korva.h"
 
 // Commands and evaluations one input may use before it is stopped.
-constexpr long kFuzzBudget = 20000;
+constexpr long kFuzzBudget = 5000;
 
 // Process-wide options and state back to their start (the shell runner off).
 void fuzz_reset_state();

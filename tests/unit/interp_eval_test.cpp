@@ -4,6 +4,7 @@
 #include <string>
 
 #include "interp/state.h"
+#include "platform/console.h"
 #include "korva_test.h"
 
 namespace {
@@ -158,6 +159,30 @@ TEST(Eval, CommandCounterCountsDispatches) {
   EXPECT_EQ(t.eval("cmdcount -reset; set a 1; set b 2; cmdcount").result, "3");
   EXPECT_EQ(t.eval("cmdcount {set a 1; set b [set c 2]} v").result, "3");
   EXPECT_EQ(t.eval("set v").result, "2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Sandbox, LeavesTheOutsideWorldOutAndBoundsWork) {
+  interp i;
+  korvaInitInterp(&i);
+  korvaRegisterBuiltins(&i, KORVA_BUILTINS_SANDBOX);
+  i.command_budget = 100;
+  std::string out, err;
+  platform::console_capture(&out, &err);
+  EXPECT_EQ(korvaGetCommand(&i, "open"), nullptr);
+  EXPECT_EQ(korvaGetCommand(&i, "exec"), nullptr);
+  EXPECT_NE(korvaGetCommand(&i, "puts"), nullptr);
+  // Unknown words never reach the system's command runner.
+  EXPECT_EQ(korvaEval(&i, "option autoexec on; true"), KORVA_ERROR);
+  EXPECT_EQ(korvaEval(&i, "set a [string repeat x 2000000]"), KORVA_ERROR);
+  EXPECT_EQ(korvaEval(&i, "while 1 {}"), KORVA_ERROR);
+  EXPECT_NE(err.find("eval: Command budget exhausted"), std::string::npos);
+  platform::console_capture(nullptr, nullptr);
+  korvaFreeInterp(&i);
+  korvaOptions = korvaOptionSet{};
 }
 
 }  // namespace
