@@ -20,6 +20,21 @@ int store(interp* i, const char* name, const std::string& value) {
 
 int cmd_lappend(interp* i, int argc, char** argv, void*) {
   const char* name = argv[1];
+  // A plain variable of this frame grows in place: copying the whole list out
+  // and back for every element made long lists quadratic.
+  Var* v = is_element_name(name) ? nullptr : korvaGetVar(i, name, -1);
+  if (v && !v->link && v->type == VT_AUTO && !v->pointer && !v->constant) {
+    size_t before = v->value.size();
+    for (int k = 2; k < argc; ++k) korva::list_append_element(v->value, argv[k]);
+    if (v->value.size() > i->max_value_bytes) {
+      v->value.resize(before);
+      return korvaError(i, "set", "Value for '%s' longer than %zu bytes", name, i->max_value_bytes);
+    }
+    v->length = static_cast<long>(v->value.size());
+    v->modified = 1;
+    korvaSetResult(i, v->value);
+    return KORVA_OK;
+  }
   bool lappend_words = std::strcmp(argv[0], "lappend") == 0;
   std::string value;
   switch (lists::read_list_var(i, name, value)) {
