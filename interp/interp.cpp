@@ -105,6 +105,8 @@ void korvaFreeInterp(interp* i) {
 
 int korvaRegisterCommand(interp* i, const char* name, korvaCmdFunc handler, void* privdata, int flags) {
   if (!name) return KORVA_ERROR;
+  // Command names are global: "::f" names the command "f", as lookups read it.
+  if (name[0] == ':' && name[1] == ':') name += 2;
   if (korvaGetCommand(i, name)) return KORVA_DEFINED;
   try {
     Command c;

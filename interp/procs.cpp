@@ -146,6 +146,7 @@ int korvaDefineProc(interp* i, const char* cmd, const char* name, const char* pa
   if (rc == KORVA_DEFINED) return korvaError(i, cmd, "'%s' is already defined", name);
   if (rc != KORVA_OK) return korvaError(i, cmd, "Failed to define '%s'", name);
   Command* c = korvaGetCommand(i, name);
+  if (!c) return korvaError(i, cmd, "Failed to define '%s'", name);
   c->owner = pd;
   c->usage = nullptr;
   korvaSetResult(i, "", 0);

@@ -112,3 +112,17 @@ TEST(Links, NestedProceduresSeeEachOthersWritesThroughLinks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Found by the script fuzzer: a procedure named with the global prefix.
+TEST(Procs, GlobalPrefixedNamesNameTheGlobalCommand) {
+  check_scripts({
+      {"proc ::g {} {return 1}; g", KORVA_OK, "1"},
+      {"proc ::{a {} {return 2}; ::{a", KORVA_OK, "2"},
+      {"alias ::h set; h v 3", KORVA_OK, "3"},
+      {"proc ::g {} {}; proc g {} {}", KORVA_ERROR, nullptr},
+  });
+}
+
+}  // namespace
