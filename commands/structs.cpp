@@ -29,10 +29,10 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-// Splits the fields text into specification lines: one per line, a braced
+// Splits the fields text into field definitions: one per line, a braced
 // group as one line, and lines of 4, 6, 8 ... words as pairs.
 std::vector<std::string> spec_lines(const std::string& text) {
-  std::vector<std::string> lines, specs;
+  std::vector<std::string> lines, definitions;
   std::string cur;
   int depth = 0;
   for (size_t k = 0; k < text.size(); ++k) {
@@ -72,38 +72,38 @@ std::vector<std::string> spec_lines(const std::string& text) {
       k = e;
     }
     if (words.size() >= 4 && words.size() % 2 == 0) {
-      for (size_t w = 0; w < words.size(); w += 2) specs.push_back(words[w] + " " + words[w + 1]);
+      for (size_t w = 0; w < words.size(); w += 2) definitions.push_back(words[w] + " " + words[w + 1]);
     } else {
-      specs.push_back(line);
+      definitions.push_back(line);
     }
   }
-  return specs;
+  return definitions;
 }
 
 bool parse_specs(interp* i, const char* name, const std::string& fields, std::vector<FieldSpec>& out, long& sum) {
-  std::vector<std::string> specs = spec_lines(fields);
-  if (specs.empty()) {
+  std::vector<std::string> definitions = spec_lines(fields);
+  if (definitions.empty()) {
     korvaError(i, "struct", "Failed to parse struct field(s)");
     return false;
   }
   sum = 0;
-  for (const auto& raw : specs) {
+  for (const auto& raw : definitions) {
     if (raw.find_first_of("{}\"") != std::string::npos) {
       korvaReportError(i, "struct create '%s': field '%s' contains illegal {, } or \" at level %i in %s\r\n", name,
                        raw.c_str(), korvaLevel(i), korvaProcName(i));
       return false;
     }
-    std::string spec = trim(raw);
-    size_t gap = spec.find_first_of(" \t");
+    std::string field_text = trim(raw);
+    size_t gap = field_text.find_first_of(" \t");
     if (gap == std::string::npos) {
-      korvaReportError(i, "struct create '%s': field '%s' missing arg at level %i in %s\r\n", name, spec.c_str(),
+      korvaReportError(i, "struct create '%s': field '%s' missing arg at level %i in %s\r\n", name, field_text.c_str(),
                        korvaLevel(i), korvaProcName(i));
       return false;
     }
-    FieldSpec f{trim(spec.substr(0, std::min<size_t>(gap, 256))), static_cast<long>(korvaDecimalOf(spec.c_str() + gap))};
+    FieldSpec f{trim(field_text.substr(0, std::min<size_t>(gap, 256))), static_cast<long>(korvaDecimalOf(field_text.c_str() + gap))};
     if (f.name.empty() || f.width < 1 || f.width > kMaxStructSize) {
       korvaReportError(i, "struct create: Syntax error in struct '%s' field => '%s' at level %i in %s\r\n", name,
-                       spec.c_str(), korvaLevel(i), korvaProcName(i));
+                       field_text.c_str(), korvaLevel(i), korvaProcName(i));
       return false;
     }
     sum += f.width;
