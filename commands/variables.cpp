@@ -5,24 +5,10 @@
 
 #include "commands/families.h"
 #include "interp/korva.h"
+#include "support/escape.h"
 #include "support/hash_table.h"
 
 namespace {
-
-// "\r", "\n", "\t" become CR, LF, TAB; a backslash before anything else
-// yields that character; a final lone backslash stays.
-std::string unescape_name(const char* name) {
-  std::string out;
-  for (const char* q = name; *q; ++q) {
-    if (*q != '\\' || !q[1]) {
-      out += *q;
-      continue;
-    }
-    char n = *++q;
-    out += n == 'r' ? '\r' : n == 'n' ? '\n' : n == 't' ? '\t' : n;
-  }
-  return out;
-}
 
 int cmd_set(interp* i, int argc, char** argv, void*) {
   const char* name = argv[1];
@@ -30,7 +16,7 @@ int cmd_set(interp* i, int argc, char** argv, void*) {
   if (!*name) return korvaError(i, "set", "Variable name is empty");
   std::string unescaped;
   if (std::strchr(name, '\\')) {
-    unescaped = unescape_name(name);
+    unescaped = korva::unescape_text(name);  // the one escape rule
     name = unescaped.c_str();
   }
   if (i->result_kind == 7) {
