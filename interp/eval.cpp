@@ -9,6 +9,7 @@
 
 #include "interp/eval_internal.h"
 #include "interp/state.h"
+#include "interp/token_cache.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "support/list_text.h"
@@ -299,6 +300,10 @@ int korvaEval(interp* i, const char* text, int words_only) {
   korvaSetResult(i, "", 0);
   korvaParser p;
   korvaInitParser(&p, text);
+  if (!i->token_cache) i->token_cache = std::make_shared<korvaTokenCache>();
+  // Held for the whole evaluation: a nested evaluation may start the cache over.
+  std::shared_ptr<const korvaTokenStream> recorded = i->token_cache->find(std::string_view(text, p.len));
+  if (recorded) korvaReplayTokens(&p, recorded.get());
   Words w;
   w.words.reserve(8);  // most commands have few words: one allocation, not one per growth
   w.argv.reserve(9);

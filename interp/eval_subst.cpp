@@ -155,6 +155,7 @@ int evalResolveArray(interp* i, korvaParser* p, const char* name, std::string& o
     std::string text;
     if (resolveStructMember(i, out.c_str(), member.c_str(), text)) {
       out = text;
+      p->replay = nullptr;  // the member is consumed here: parse on from after it
       p->p += n;
       p->len -= n;
     }

@@ -183,6 +183,8 @@ struct interp {
     size_t index = 0;
   };
   std::array<LookupSlot, 512> lookup_cache{};
+  // Token streams of texts evaluated more than once (interp/token_cache.h).
+  std::shared_ptr<class korvaTokenCache> token_cache;
   // Every frame in push order; frames[0] is the global frame.
   std::vector<std::unique_ptr<Callframe>> frames;
 };

@@ -1,6 +1,8 @@
 // The parser: one forward pass over the text with constant state.
 #include "interp/parser.h"
 
+#include "interp/token_cache.h"
+
 #include <cstring>
 #include <iterator>
 
@@ -262,9 +264,22 @@ void korvaInitParser(korvaParser* p, const char* text, long length) {
   p->type = PT_EOL;
   p->insidequote = 0;
   p->subscript[0] = p->subscript[1] = p->subscript[2] = p->subscript[3] = 0;
+  p->replay = p->replay_end = nullptr;
 }
 
 int korvaGetToken(korvaParser* p) {
+  if (p->replay) {
+    const korvaCachedToken& t = *p->replay;
+    p->start = p->text + t.start;
+    p->end = p->text + t.end;
+    p->p = p->text + t.next;
+    p->len = t.len;
+    p->type = t.type;
+    p->insidequote = t.insidequote;
+    for (int k = 0; k < 4; ++k) p->subscript[k] = t.subscript[k];
+    if (++p->replay == p->replay_end) p->replay = nullptr;
+    return 0;
+  }
   for (;;) {
     if (!p->p) {
       set_token(p, nullptr, nullptr, PT_EOF);

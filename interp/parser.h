@@ -29,6 +29,10 @@ struct korvaParser {
   // PT_VAR: has-subscript flag, offsets (from text) of the first and last
   // character inside the parentheses, and the subscript's length.
   long subscript[4];
+  // A recorded token stream being replayed (see token_cache.h); null when
+  // parsing live. Whatever moves `p` by hand must clear it.
+  const struct korvaCachedToken* replay;
+  const struct korvaCachedToken* replay_end;
 };
 
 void korvaInitParser(korvaParser* p, const char* text);

@@ -1,0 +1,72 @@
+#include "interp/token_cache.h"
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+// Texts longer than this are parsed live every time (a whole script file is
+// usually evaluated once); the recorded texts and streams together stay below
+// kMaxBytes, after which the cache starts over.
+constexpr size_t kMaxText = 64 * 1024;
+constexpr size_t kMaxBytes = 2 * 1024 * 1024;
+
+// Parses `text` to the end the way the evaluator drives the parser; null when
+// the parser reports an error (the evaluator then reports it, live).
+std::shared_ptr<korvaTokenStream> record(std::string_view text) {
+  auto stream = std::make_shared<korvaTokenStream>();
+  korvaParser p;
+  korvaInitParser(&p, text.data(), static_cast<long>(text.size()));
+  for (;;) {
+    if (korvaGetToken(&p)) return nullptr;
+    korvaCachedToken t{};
+    t.start = static_cast<int32_t>(p.start - p.text);
+    t.end = static_cast<int32_t>(p.end - p.text);
+    t.next = static_cast<int32_t>(p.p - p.text);
+    t.len = static_cast<int32_t>(p.len);
+    for (int k = 0; k < 4; ++k) t.subscript[k] = static_cast<int32_t>(p.subscript[k]);
+    t.type = static_cast<int8_t>(p.type);
+    t.insidequote = static_cast<int8_t>(p.insidequote);
+    stream->tokens.push_back(t);
+    if (p.type == PT_EOF) return stream;
+    // The evaluator reads {*} as a separator unless a quote follows it.
+    if (p.type == PT_EXPAND && !(p.len > 0 && *p.p == '"')) p.type = PT_SEP;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const korvaTokenStream> korvaTokenCache::find(std::string_view text) {
+  if (text.size() > kMaxText) return nullptr;
+  uint64_t hash = std::hash<std::string_view>{}(text);
+  auto& bucket = buckets_[hash % buckets_.size()];
+  for (const Entry& e : bucket)
+    if (e.key == text) return e.stream;
+  uint64_t& seen = seen_[hash % seen_.size()];
+  if (seen != hash) {
+    seen = hash;
+    return nullptr;
+  }
+  std::shared_ptr<const korvaTokenStream> stream = record(text);
+  if (!stream) return nullptr;
+  size_t bytes = text.size() + stream->tokens.size() * sizeof(korvaCachedToken);
+  if (bytes_ + bytes > kMaxBytes) clear();
+  Entry e;
+  e.text = std::make_unique<char[]>(text.size());
+  std::memcpy(e.text.get(), text.data(), text.size());
+  e.key = std::string_view(e.text.get(), text.size());
+  e.stream = stream;
+  buckets_[hash % buckets_.size()].push_back(std::move(e));
+  bytes_ += bytes;
+  return stream;
+}
+
+void korvaTokenCache::clear() {
+  for (auto& b : buckets_) b.clear();
+  bytes_ = 0;
+}
+
+void korvaReplayTokens(korvaParser* p, const korvaTokenStream* stream) {
+  p->replay = stream->tokens.data();
+  p->replay_end = stream->tokens.data() + stream->tokens.size();
+}

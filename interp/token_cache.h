@@ -1,0 +1,46 @@
+// Token streams of script texts the evaluator has seen before. Procedure
+// bodies, loop bodies and conditions are evaluated again and again; the
+// parser's output for a text depends on nothing but the text, so the second
+// and later evaluations replay the recorded stream instead of parsing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "interp/parser.h"
+
+// One token and the parser's state right after it, as offsets into the text.
+struct korvaCachedToken {
+  int32_t start, end, next;  // first and last character of the token, then p
+  int32_t len;               // characters left after the token
+  int32_t subscript[4];
+  int8_t type;
+  int8_t insidequote;
+};
+
+struct korvaTokenStream {
+  std::vector<korvaCachedToken> tokens;  // ends with the PT_EOF token
+};
+
+class korvaTokenCache {
+ public:
+  // The recorded stream of `text`, or null when it is not recorded (yet): a
+  // text is recorded the second time it is seen, if it parses without error.
+  std::shared_ptr<const korvaTokenStream> find(std::string_view text);
+
+ private:
+  struct Entry {
+    std::string_view key;  // views `text`
+    std::unique_ptr<char[]> text;
+    std::shared_ptr<const korvaTokenStream> stream;
+  };
+  std::vector<std::vector<Entry>> buckets_ = std::vector<std::vector<Entry>>(1024);
+  std::vector<uint64_t> seen_ = std::vector<uint64_t>(4096);  // hashes of texts seen once
+  size_t bytes_ = 0;
+  void clear();
+};
+
+// Points the parser at a recorded stream: korvaGetToken then replays it.
+void korvaReplayTokens(korvaParser* p, const korvaTokenStream* stream);
