@@ -43,7 +43,7 @@ bool Matcher::matches(const std::string& element, const std::string& pattern) co
 
 VarRead read_list_var(interp* i, const char* name, std::string& value) {
   value.clear();
-  if (std::strchr(name + 1, '(')) {
+  if (korvaIsElementName(name)) {
     if (korvaAccessVar(i, name, nullptr, 0) != KORVA_OK) return VarRead::missing;
     value = i->result;
     return VarRead::ok;

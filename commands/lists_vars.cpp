@@ -12,8 +12,6 @@
 
 namespace {
 
-bool is_element_name(const char* name) { return std::strchr(name + 1, '(') != nullptr; }
-
 int store(interp* i, const char* name, const std::string& value) {
   return korvaAccessVar(i, name, value.c_str(), 1) == KORVA_OK ? KORVA_OK : KORVA_ERROR;
 }
@@ -22,7 +20,7 @@ int cmd_lappend(interp* i, int argc, char** argv, void*) {
   const char* name = argv[1];
   // A plain variable of this frame grows in place: copying the whole list out
   // and back for every element made long lists quadratic.
-  Var* v = is_element_name(name) ? nullptr : korvaGetVar(i, name, -1);
+  Var* v = korvaIsElementName(name) ? nullptr : korvaGetVar(i, name, -1);
   if (v && !v->link && v->type == VT_AUTO && !v->pointer && !v->constant) {
     size_t before = v->value.size();
     for (int k = 2; k < argc; ++k) korva::list_append_element(v->value, argv[k]);
@@ -42,7 +40,7 @@ int cmd_lappend(interp* i, int argc, char** argv, void*) {
       break;
     case lists::VarRead::missing:
       // An array element is made by the store below; a plain variable now.
-      if (!is_element_name(name) && set_var(i, name, "") != KORVA_OK) {
+      if (!korvaIsElementName(name) && set_var(i, name, "") != KORVA_OK) {
         korvaReportError(i, "%s: variable '%s' does not exist\r\n", argv[0], name);
         return KORVA_ERROR;
       }

@@ -56,7 +56,7 @@ int stack_create(StackCall& c) {
     return korvaError(c.i, c.who.c_str(), "Size %lld is more than a stack may hold (%lld)",
                       static_cast<long long>(size), static_cast<long long>(kMaxStackItems));
   // A subscripted name would make a variable no substitution can reach.
-  if (!*c.name || std::strchr(c.name + 1, '(') || set_var(c.i, c.name, "") != KORVA_OK)
+  if (!*c.name || korvaIsElementName(c.name) || set_var(c.i, c.name, "") != KORVA_OK)
     return korvaError(c.i, c.who.c_str(), "'%s' failed", c.name);
   Var* v = korvaGetVar(c.i, c.name, -1);
   auto stack = std::make_unique<korva::Stack>();

@@ -61,7 +61,7 @@ int unset_element(interp* i, const char* ref, const UnsetOptions& o) {
 }
 
 int unset_one(interp* i, const char* name, const UnsetOptions& o) {
-  if (std::strchr(name + 1, '(')) return unset_element(i, name, o);
+  if (korvaIsElementName(name)) return unset_element(i, name, o);
   bool global = name[0] == ':' && name[1] == ':';
   Var* v = korvaGetVar(i, name, -1);
   if (!v) {

@@ -135,7 +135,7 @@ int increment_cmd(interp* i, int argc, char** argv, void*) {
   bool store = true;
   if (v) {
     text = v->value;
-  } else if (std::strchr(name + 1, '(') && korvaAccessVar(i, name, nullptr, 0) == KORVA_OK) {
+  } else if (korvaIsElementName(name) && korvaAccessVar(i, name, nullptr, 0) == KORVA_OK) {
     text = i->result;
     if (!text.empty() && korvaClassifyNumber(text.c_str()) == NumberKind::none)
       return korvaError(i, argv[0], "Array argument '%s' is not a number", name);

@@ -265,6 +265,9 @@ constexpr int kMaxEvalDepth = 10000;
 // ---- Call frames and variables ----
 
 Var* korvaGetVar(interp* i, const char* name, int scope = -1);
+// Whether a variable name names an array element: "a(k)" (a "(" after the
+// first character; never true for the empty name).
+bool korvaIsElementName(const char* name);
 Var* korvaGetVarGlob(interp* i, const char* pattern, bool nocase, int scope = -1);
 int set_var(interp* i, const char* name, const char* value);
 int korvaSetConst(interp* i, const char* name, const char* value, int static_flag, int replace);

@@ -109,7 +109,7 @@ int access_element(interp* i, const char* ref, const char* value, int report) {
 // "S.f" where S is a struct root visible here (perhaps only through a link):
 // the member's text becomes the result.
 bool struct_member_text(interp* i, const char* name) {
-  const char* dot = std::strchr(name + 1, '.');
+  const char* dot = name[0] ? std::strchr(name + 1, '.') : nullptr;
   if (!dot) return false;
   std::string root_name(name, static_cast<size_t>(dot - name));
   Var* root = korvaGetVar(i, root_name.c_str(), -1);
@@ -253,13 +253,15 @@ int korvaSetVarPointer(interp* i, const char* name, int flag) {
   return 1;
 }
 
+bool korvaIsElementName(const char* name) { return name[0] && std::strchr(name + 1, '(') != nullptr; }
+
 int korvaAccessVar(interp* i, const char* name, const char* value, int report) {
   if (!name || !*name) return KORVA_ERROR;
   if (value && std::strlen(value) > i->max_value_bytes) {
     if (report) return korvaError(i, "set", "Value for '%s' longer than %zu bytes", name, i->max_value_bytes);
     return KORVA_ERROR;
   }
-  if (std::strchr(name + 1, '(')) return access_element(i, name, value, report);
+  if (korvaIsElementName(name)) return access_element(i, name, value, report);
   Var* v = korvaGetVar(i, name, -1);
   if (value) {
     if (!v) {

@@ -69,6 +69,22 @@ TEST(Vars, Unset) {
   EXPECT_EQ(t.eval("set h").result, "3");
 }
 
+// An empty name (an empty bracket result, say) reaches the commands that take
+// variable names; each must refuse it without reading past the name.
+TEST(Vars, EmptyNamesAreRefused) {
+  const char after_end[] = {'\0', '(', 'k', ')', '\0'};
+  EXPECT_FALSE(korvaIsElementName(after_end));
+  EXPECT_TRUE(korvaIsElementName("a(k)"));
+  check_scripts({
+      {"unset [list]", KORVA_ERROR, nullptr},
+      {"unset -nocomplain {}", KORVA_OK, ""},
+      {"lappend {} x", KORVA_ERROR, nullptr},
+      {"incr {}", KORVA_ERROR, nullptr},
+      {"++ {}", KORVA_ERROR, nullptr},
+      {"lpop {}", KORVA_ERROR, nullptr},
+  });
+}
+
 TEST(Vars, FramesAreFlatAndLinksRefresh) {
   TestInterp t;
   interp* i = t.get();
