@@ -2,7 +2,10 @@
 // bracketed commands, assembles each command's words and dispatches them.
 #include <cassert>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string_view>
 #include <exception>
 #include <new>
 #include <vector>
@@ -24,21 +27,64 @@ constexpr long kWhereIndirectArray = 3;
 // Stack kept free for the handlers and reports below the deepest evaluation.
 constexpr size_t kStackReserve = 256 * 1024;
 
-// The words of the command being assembled, owned by one evaluation.
+// The words of the command being assembled, owned by one evaluation. Slots
+// are reused from command to command (and, through the pool below, from one
+// evaluation to the next), so that steady loops assemble words without
+// allocating.
 struct Words {
-  std::vector<std::string> words;
+  std::vector<std::string> words;  // the first `n` are this command's words
+  size_t n = 0;
   std::vector<char*> argv;
+  std::string token, value;  // scratch for the token being substituted
 
-  void add(std::string&& w) { words.push_back(std::move(w)); }
-  void append_last(const std::string& t) { words.back() += t; }
-  bool empty() const { return words.empty(); }
-  void clear() { words.clear(); }
+  size_t size() const { return n; }
+  bool empty() const { return n == 0; }
+  void clear() { n = 0; }
+  std::string& back() { return words[n - 1]; }
+  void add(std::string_view w) {
+    if (n == words.size()) words.emplace_back();
+    words[n++].assign(w.data(), w.size());
+  }
+  void add_front(std::string_view w) {
+    add(w);
+    std::rotate(words.begin(), words.begin() + static_cast<long>(n) - 1, words.begin() + static_cast<long>(n));
+  }
   // The C vector handlers receive (null-terminated).
   char** vector() {
     argv.clear();
-    for (auto& w : words) argv.push_back(w.data());
+    for (size_t k = 0; k < n; ++k) argv.push_back(words[k].data());
     argv.push_back(nullptr);
     return argv.data();
+  }
+};
+
+// Words objects of finished evaluations, ready for the next ones. Only a few
+// are kept, and never with big buffers, so a deep recursion or one huge word
+// does not pin memory.
+constexpr size_t kPooledWords = 64;
+constexpr size_t kPooledBytes = 4096;
+thread_local std::vector<std::unique_ptr<Words>> words_pool;
+
+struct WordsLease {
+  std::unique_ptr<Words> w;
+  WordsLease() {
+    if (words_pool.empty()) {
+      w = std::make_unique<Words>();
+      w->words.reserve(8);
+      w->argv.reserve(9);
+    } else {
+      w = std::move(words_pool.back());
+      words_pool.pop_back();
+    }
+  }
+  ~WordsLease() {
+    if (words_pool.size() >= kPooledWords) return;
+    w->clear();
+    for (auto& s : w->words)
+      if (s.capacity() > kPooledBytes) std::string().swap(s);
+    for (std::string* s : {&w->token, &w->value})
+      if (s->capacity() > kPooledBytes) std::string().swap(*s);
+    words_pool.push_back(std::move(w));
   }
 };
 
@@ -123,7 +169,7 @@ int call_handler(interp* i, Command* cmd, int argc, char** argv) {
 
 // Dispatches one complete command. Sets `rc` and tells whether the evaluation goes on.
 bool dispatch(interp* i, Words& w, int& rc) {
-  int argc = static_cast<int>(w.words.size());
+  int argc = static_cast<int>(w.size());
   char** argv = w.vector();
   Callframe* saved_frame = nullptr;
   if (argv[0][0] == ':' && argv[0][1] == ':') {
@@ -155,8 +201,8 @@ bool dispatch(interp* i, Words& w, int& rc) {
         rc = KORVA_ERROR;
         return false;
       }
-      w.words.insert(w.words.begin(), "unknown");
-      argc = static_cast<int>(w.words.size());
+      w.add_front("unknown");
+      argc = static_cast<int>(w.size());
       argv = w.vector();
       ++i->command_counter;
       i->callframe->argc = argc;
@@ -215,7 +261,7 @@ struct DepthGuard {
 };
 
 int eval_words_only(interp* i, Words& w) {
-  korvaSetResult(i, korvaJoinWords(static_cast<int>(w.words.size()), w.vector()));
+  korvaSetResult(i, korvaJoinWords(static_cast<int>(w.size()), w.vector()));
   return KORVA_OK;
 }
 
@@ -304,9 +350,8 @@ int korvaEval(interp* i, const char* text, int words_only) {
   // Held for the whole evaluation: a nested evaluation may start the cache over.
   std::shared_ptr<const korvaTokenStream> recorded = i->token_cache->find(std::string_view(text, p.len));
   if (recorded) korvaReplayTokens(&p, recorded.get());
-  Words w;
-  w.words.reserve(8);  // most commands have few words: one allocation, not one per growth
-  w.argv.reserve(9);
+  WordsLease lease;
+  Words& w = *lease.w;
   bool expand = false;
   int rc = KORVA_OK;
   for (;;) {
@@ -338,19 +383,23 @@ int korvaEval(interp* i, const char* text, int words_only) {
       expand = false;
       continue;
     }
-    std::string t(p.start, static_cast<size_t>(p.end - p.start + 1));
+    // The token's text after substitution: the literal text itself, a
+    // variable's value or a bracketed command's result, read in place.
+    std::string_view t(p.start, static_cast<size_t>(p.end - p.start + 1));
     if (p.type == PT_VAR) {
-      std::string value;
-      if (korvaSubstituteVariable(i, &p, t, value)) {
+      w.token.assign(t);
+      w.value.clear();
+      if (korvaSubstituteVariable(i, &p, w.token, w.value)) {
         korvaSetResult(i, "", 0);
         return KORVA_ERROR;
       }
-      t.swap(value);
+      t = w.value;
     } else if (p.type == PT_CMD) {
       if (!t.empty() && t[0] >= '0' && t[0] <= '9') {
         // A bracket that starts with a digit is text, not a command.
       } else {
-        int code = korvaEval(i, t.c_str(), 0);
+        w.token.assign(t);
+        int code = korvaEval(i, w.token.c_str(), 0);
         if (code != KORVA_OK && code != KORVA_RETURN && code != KORVA_BREAK) return code;
         i->subst_code = code;
         t = i->result;
@@ -358,22 +407,23 @@ int korvaEval(interp* i, const char* text, int words_only) {
     }
     bool new_word = prev == PT_SEP || prev == PT_EOL || w.empty();
     if (!new_word) {
-      if (w.words.back().size() + t.size() > i->max_value_bytes) {
+      if (w.back().size() + t.size() > i->max_value_bytes) {
         korvaError(i, "eval", "Word longer than %zu bytes", i->max_value_bytes);
         return KORVA_ERROR;
       }
-      w.append_last(t);
+      w.back().append(t);
       continue;
     }
     if (expand && p.type != PT_ESC) {
       expand = false;
-      korvaSetResult(i, t);
+      std::string list(t);
+      korvaSetResult(i, list);
       std::vector<std::string> elements;
-      korva::list_split_words(t, elements);
-      for (auto& e : elements) w.add(e.empty() ? std::string("{}") : std::move(e));
+      korva::list_split_words(list, elements);
+      for (auto& e : elements) w.add(e.empty() ? std::string_view("{}") : std::string_view(e));
       continue;
     }
     if (p.type == PT_ESC) expand = false;
-    w.add(std::move(t));
+    w.add(t);
   }
 }
