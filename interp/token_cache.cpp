@@ -38,10 +38,17 @@ std::shared_ptr<korvaTokenStream> record(std::string_view text) {
 
 std::shared_ptr<const korvaTokenStream> korvaTokenCache::find(std::string_view text) {
   if (text.size() > kMaxText) return nullptr;
+  Recent& r = recent_[(reinterpret_cast<uintptr_t>(text.data()) >> 3) % recent_.size()];
+  if (r.at == text.data() && r.size == text.size() &&
+      std::memcmp(r.recorded, text.data(), text.size()) == 0)
+    return r.stream;
   uint64_t hash = std::hash<std::string_view>{}(text);
   auto& bucket = buckets_[hash % buckets_.size()];
   for (const Entry& e : bucket)
-    if (e.key == text) return e.stream;
+    if (e.key == text) {
+      r = Recent{text.data(), e.key.data(), text.size(), e.stream};
+      return e.stream;
+    }
   uint64_t& seen = seen_[hash % seen_.size()];
   if (seen != hash) {
     seen = hash;
@@ -63,6 +70,7 @@ std::shared_ptr<const korvaTokenStream> korvaTokenCache::find(std::string_view t
 
 void korvaTokenCache::clear() {
   for (auto& b : buckets_) b.clear();
+  for (auto& r : recent_) r = Recent{};
   bytes_ = 0;
 }
 

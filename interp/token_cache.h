@@ -39,6 +39,16 @@ class korvaTokenCache {
   std::vector<std::vector<Entry>> buckets_ = std::vector<std::vector<Entry>>(1024);
   std::vector<uint64_t> seen_ = std::vector<uint64_t>(4096);  // hashes of texts seen once
   size_t bytes_ = 0;
+  // The same text usually comes back at the same address (a procedure body,
+  // a loop body): remembered finds by address, checked against the recorded
+  // text before use, spare hashing the text; clear() empties them.
+  struct Recent {
+    const char* at = nullptr;
+    const char* recorded = nullptr;  // the entry's own copy of the text
+    size_t size = 0;
+    std::shared_ptr<const korvaTokenStream> stream;
+  };
+  std::vector<Recent> recent_ = std::vector<Recent>(256);
   void clear();
 };
 
