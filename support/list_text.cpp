@@ -133,6 +133,18 @@ size_t list_count_elements(std::string_view text) {
   return n;
 }
 
+bool list_element_at(std::string_view text, size_t index, std::string& out, bool* quote_before_line_end) {
+  size_t n = 0;
+  bool found = false;
+  split(text, false, quote_before_line_end, [&](const std::string& s) {
+    if (n++ == index) {
+      out = s;
+      found = true;
+    }
+  });
+  return found;
+}
+
 void list_split_words(std::string_view text, std::vector<std::string>& out) {
   split(text, true, nullptr, [&](const std::string& s) { out.push_back(s); });
 }

@@ -33,6 +33,10 @@ void list_split_elements(std::string_view text, std::vector<std::string>& out,
                          bool* quote_before_line_end = nullptr);
 // Counts the elements the element reader would produce.
 size_t list_count_elements(std::string_view text);
+// The element at `index` (counted from 0) as the element reader gives it;
+// false when there is none. Reads the whole text (for the flag) but keeps
+// only that element.
+bool list_element_at(std::string_view text, size_t index, std::string& out, bool* quote_before_line_end = nullptr);
 
 // The word reader: like the element reader, but a backslash protects the next
 // character from acting as a separator or grouping character (both are kept),
