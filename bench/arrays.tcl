@@ -12,4 +12,4 @@ proc arrays {n} {
   }
   return "[array size a] $sum"
 }
-puts "arrays [arrays 200000]"
+puts "arrays [arrays 500000]"

@@ -1,5 +1,5 @@
-proc lists {n} {
-  set seed 7
+proc round {n seedname} {
+  upvar $seedname seed
   set l {}
   set i 0
   while {$i < $n} {
@@ -12,8 +12,18 @@ proc lists {n} {
   set i 0
   while {$i < $n} {
     set sum [expr {$sum + [lindex $sorted $i]}]
-    set i [expr {$i + 97}]
+    set i [expr {$i + 7}]
   }
-  return "[llength $sorted] $sum [lindex $sorted 0] [lindex $sorted end]"
+  return [expr {$sum + [llength $sorted] + [lindex $sorted 0] + [lindex $sorted end]}]
 }
-puts "lists [lists 200000]"
+proc lists {rounds n} {
+  set seed 7
+  set total 0
+  set r 0
+  while {$r < $rounds} {
+    set total [expr {$total + [round $n seed]}]
+    incr r
+  }
+  return $total
+}
+puts "lists [lists 250 5000]"

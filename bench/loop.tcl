@@ -7,4 +7,4 @@ proc loop {n} {
   }
   return $s
 }
-puts "loop [loop 3000000]"
+puts "loop [loop 9000000]"

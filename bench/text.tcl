@@ -10,4 +10,4 @@ proc text {n} {
   }
   return $total
 }
-puts "text [text 200000]"
+puts "text [text 500000]"

@@ -19,6 +19,19 @@ bool read_index(interp* i, const char* cmd, const char* word, long count, long& 
   return false;
 }
 
+const SplitList& split_elements(std::string_view text) {
+  // Longer lists are read every time rather than kept alive between commands.
+  constexpr size_t kKeptBytes = 1 << 20;
+  thread_local SplitList kept, once;
+  if (kept.text.size() == text.size() && kept.text == text) return kept;
+  SplitList& into = text.size() <= kKeptBytes ? kept : once;
+  into.text.assign(text);
+  into.elements.clear();
+  into.quote_before_line_end = false;
+  korva::list_split_elements(text, into.elements, &into.quote_before_line_end);
+  return into;
+}
+
 bool collect_indexes(interp* i, const char* cmd, char** words, int count, std::vector<std::string>& indexes) {
   constexpr size_t kMaxNestedIndexes = 1000;
   for (int k = 0; k < count; ++k) korva::list_split_elements(words[k], indexes);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct interp;
@@ -17,6 +18,17 @@ bool read_index(interp* i, const char* cmd, const char* word, long count, long& 
 // (so "1 2" reaches two levels down). More than a thousand are refused with a
 // report: each level re-reads its sublist.
 bool collect_indexes(interp* i, const char* cmd, char** words, int count, std::vector<std::string>& indexes);
+
+// A list text read into elements by the element reader. The last one read
+// is kept (per thread), so that a loop reading the same long list element by
+// element reads its text once, not once per element; finding it again costs a
+// comparison of the texts. The reference is valid until the next call.
+struct SplitList {
+  std::string text;
+  std::vector<std::string> elements;
+  bool quote_before_line_end = false;
+};
+const SplitList& split_elements(std::string_view text);
 
 // How a search compares an element with what it looks for.
 struct Matcher {

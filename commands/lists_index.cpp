@@ -16,26 +16,21 @@ namespace {
 int cmd_lindex(interp* i, int argc, char** argv, void*) {
   std::vector<std::string> indexes;
   if (!lists::collect_indexes(i, argv[0], argv + 2, argc - 2, indexes)) return KORVA_ERROR;
-  std::string current = argv[1], element;
+  std::string current = argv[1];
   for (const auto& word : indexes) {
-    // Only "end" forms need the count; the list is read once more for them.
-    bool from_end = word.find_first_of("eE") != std::string::npos;
-    long count = from_end ? static_cast<long>(korva::list_count_elements(current)) : 0;
-    long at = 0;
-    bool valid = korva::list_index(word, count, at);
-    bool quote_before_line_end = false;
-    bool found = valid && at >= 0 && korva::list_element_at(current, static_cast<size_t>(at), element, &quote_before_line_end);
-    if (!valid || at < 0) korva::list_element_at(current, static_cast<size_t>(-1), element, &quote_before_line_end);
-    if (quote_before_line_end) {
+    const lists::SplitList& list = lists::split_elements(current);
+    if (list.quote_before_line_end) {
       korvaReportError(i, "%s: List element in quotes followed by \"\\r\\n\" instead of space\r\n", argv[0]);
       return KORVA_ERROR;
     }
-    if (!valid) return lists::read_index(i, argv[0], word.c_str(), count, at) ? KORVA_OK : KORVA_ERROR;
-    if (!found) {
+    long count = static_cast<long>(list.elements.size());
+    long at = 0;
+    if (!lists::read_index(i, argv[0], word.c_str(), count, at)) return KORVA_ERROR;
+    if (at < 0 || at >= count) {
       korvaSetResult(i, "", 0);
       return KORVA_OK;
     }
-    current.swap(element);
+    current = list.elements[static_cast<size_t>(at)];
   }
   korvaSetResult(i, current);
   return KORVA_OK;

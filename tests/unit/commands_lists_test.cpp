@@ -74,6 +74,10 @@ TEST(Lists, Lindex) {
       {"lindex {a b c} end", KORVA_OK, "c"},
       {"lindex {a b c} END-1", KORVA_OK, "b"},
       {"lindex {a b c} end-5", KORVA_OK, ""},
+      // Lists read one after another, same length or not, each give their own element.
+      {"set a {1 2 3}; set b {1 2 4}; set c {x}; "
+       "list [lindex $a 2] [lindex $b 2] [lindex $c 0] [lindex $a end] [lindex \"$b\" 1]",
+       KORVA_OK, "3 4 x 3 2"},
       {"lindex {a b c} 3", KORVA_OK, ""},
       {"lindex {a b c} -1", KORVA_OK, ""},
       {"lindex {} end", KORVA_OK, ""},
