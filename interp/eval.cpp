@@ -41,10 +41,11 @@ struct Words {
   bool empty() const { return n == 0; }
   void clear() { n = 0; }
   std::string& back() { return words[n - 1]; }
-  void add(std::string_view w) {
+  std::string& add_slot() {
     if (n == words.size()) words.emplace_back();
-    words[n++].assign(w.data(), w.size());
+    return words[n++];
   }
+  void add(std::string_view w) { add_slot().assign(w.data(), w.size()); }
   void add_front(std::string_view w) {
     add(w);
     std::rotate(words.begin(), words.begin() + static_cast<long>(n) - 1, words.begin() + static_cast<long>(n));
@@ -386,13 +387,18 @@ int korvaEval(interp* i, const char* text, int words_only) {
     // The token's text after substitution: the literal text itself, a
     // variable's value or a bracketed command's result, read in place.
     std::string_view t(p.start, static_cast<size_t>(p.end - p.start + 1));
+    bool new_word = prev == PT_SEP || prev == PT_EOL || w.empty();
     if (p.type == PT_VAR) {
+      // A variable that is a word of its own is read straight into the word.
+      bool own_word = new_word && !expand;
+      std::string& into = own_word ? w.add_slot() : w.value;
       w.token.assign(t);
-      w.value.clear();
-      if (korvaSubstituteVariable(i, &p, w.token, w.value)) {
+      into.clear();
+      if (korvaSubstituteVariable(i, &p, w.token, into)) {
         korvaSetResult(i, "", 0);
         return KORVA_ERROR;
       }
+      if (own_word) continue;
       t = w.value;
     } else if (p.type == PT_CMD) {
       if (!t.empty() && t[0] >= '0' && t[0] <= '9') {
@@ -405,7 +411,6 @@ int korvaEval(interp* i, const char* text, int words_only) {
         t = i->result;
       }
     }
-    bool new_word = prev == PT_SEP || prev == PT_EOL || w.empty();
     if (!new_word) {
       if (w.back().size() + t.size() > i->max_value_bytes) {
         korvaError(i, "eval", "Word longer than %zu bytes", i->max_value_bytes);

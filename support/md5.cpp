@@ -41,32 +41,40 @@ inline void store_le(unsigned char* p, uint32_t v) {
   p[3] = static_cast<unsigned char>(v >> 24);
 }
 
+inline uint32_t f_round(uint32_t b, uint32_t c, uint32_t d) { return (b & c) | (~b & d); }
+inline uint32_t g_round(uint32_t b, uint32_t c, uint32_t d) { return (d & b) | (~d & c); }
+inline uint32_t h_round(uint32_t b, uint32_t c, uint32_t d) { return b ^ c ^ d; }
+inline uint32_t i_round(uint32_t b, uint32_t c, uint32_t d) { return c ^ (b | ~d); }
+
+// One round: sixteen steps of one mixing function. Four steps rotate the
+// roles of a, b, c and d once, so each loop pass is one such turn and the
+// compiler sees straight-line code with no per-step branching.
+template <uint32_t (*F)(uint32_t, uint32_t, uint32_t), int Round>
+inline void round16(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint32_t m[16]) {
+  auto word = [](int i) {
+    switch (Round) {
+      case 0: return i;
+      case 1: return (5 * i + 1) & 15;
+      case 2: return (3 * i + 5) & 15;
+      default: return (7 * i) & 15;
+    }
+  };
+  for (int k = 16 * Round; k < 16 * Round + 16; k += 4) {
+    a = b + rotl(a + F(b, c, d) + kSine[k] + m[word(k)], kShift[k]);
+    d = a + rotl(d + F(a, b, c) + kSine[k + 1] + m[word(k + 1)], kShift[k + 1]);
+    c = d + rotl(c + F(d, a, b) + kSine[k + 2] + m[word(k + 2)], kShift[k + 2]);
+    b = c + rotl(b + F(c, d, a) + kSine[k + 3] + m[word(k + 3)], kShift[k + 3]);
+  }
+}
+
 void transform(uint32_t state[4], const unsigned char block[64]) {
   uint32_t m[16];
   for (int i = 0; i < 16; ++i) m[i] = load_le(block + 4 * i);
   uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-  for (int i = 0; i < 64; ++i) {
-    uint32_t f;
-    int g;
-    if (i < 16) {
-      f = (b & c) | (~b & d);
-      g = i;
-    } else if (i < 32) {
-      f = (d & b) | (~d & c);
-      g = (5 * i + 1) & 15;
-    } else if (i < 48) {
-      f = b ^ c ^ d;
-      g = (3 * i + 5) & 15;
-    } else {
-      f = c ^ (b | ~d);
-      g = (7 * i) & 15;
-    }
-    uint32_t next = b + rotl(a + f + kSine[i] + m[g], kShift[i]);
-    a = d;
-    d = c;
-    c = b;
-    b = next;
-  }
+  round16<f_round, 0>(a, b, c, d, m);
+  round16<g_round, 1>(a, b, c, d, m);
+  round16<h_round, 2>(a, b, c, d, m);
+  round16<i_round, 3>(a, b, c, d, m);
   state[0] += a;
   state[1] += b;
   state[2] += c;
