@@ -1,4 +1,4 @@
-proc arrays {n} {
+proc round {n} {
   set i 0
   while {$i < $n} {
     set a(key$i) [expr {$i * 3}]
@@ -10,6 +10,15 @@ proc arrays {n} {
     set sum [expr {$sum + $a(key$i)}]
     incr i
   }
-  return "[array size a] $sum"
+  return [expr {$sum + [array size a]}]
 }
-puts "arrays [arrays 500000]"
+proc arrays {rounds n} {
+  set total 0
+  set r 0
+  while {$r < $rounds} {
+    set total [expr {$total + [round $n]}]
+    incr r
+  }
+  return $total
+}
+puts "arrays [arrays 30 20000]"

@@ -2,4 +2,4 @@ proc fib {n} {
   if {$n < 2} {return $n}
   return [expr {[fib [expr {$n - 1}]] + [fib [expr {$n - 2}]]}]
 }
-puts "fib [fib 29]"
+puts "fib [fib 30]"

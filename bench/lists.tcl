@@ -26,4 +26,4 @@ proc lists {rounds n} {
   }
   return $total
 }
-puts "lists [lists 250 5000]"
+puts "lists [lists 300 5000]"

@@ -1,5 +1,6 @@
 #include "support/hash_table.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -40,9 +41,16 @@ uint32_t hash_table::hash_of(const char* key, size_t len) {
   return h;
 }
 
+// The bucket of a hash in a table of `buckets` buckets. Table sizes fit in 32
+// bits, and the 32-bit division is the cheaper one on every resize.
+static unsigned long bucket_index(uint32_t h, long buckets) {
+  if (static_cast<unsigned long>(buckets) <= UINT32_MAX) return h % static_cast<uint32_t>(buckets);
+  return h % static_cast<unsigned long>(buckets);
+}
+
 unsigned long hash_table::bucket_of(const char* key, size_t len, long buckets) {
   if (buckets < 1) return 0;
-  return hash_of(key, len) % static_cast<unsigned long>(buckets);
+  return bucket_index(hash_of(key, len), buckets);
 }
 
 hash_table::hash_table() : hash_table(kDefaultBuckets) {}
@@ -97,7 +105,7 @@ int hash_table::insert(const char* key, const char* value, intptr_t binary_value
   }
   size_t len = std::strlen(key);
   uint32_t h = hash_of(key, len);
-  unsigned long bucket = h % static_cast<unsigned long>(table_size_);
+  unsigned long bucket = bucket_index(h, table_size_);
   bool becomes_head = table_[bucket] == nullptr;
   try {
     if (!becomes_head) {
@@ -190,7 +198,7 @@ void hash_table::resize(Resize how) {
   for (long b = 0; b < old_size; ++b) {
     for (Node* n = old[b]; n;) {
       Node* next = n->next;
-      link(n, n->hash % static_cast<unsigned long>(new_size));
+      link(n, bucket_index(n->hash, new_size));
       n = next;
     }
   }
