@@ -48,7 +48,7 @@ for {set i 0} {$i < 80} {incr i} {
   array set c$i {x 0 y 0 color 0 dia 0 diffx 0 diffy 0 x_limit 0 y_limit 0 this 0 update {}}
   class_instance c$i $i
 }
-for {set f 0} {$f < 800} {incr f} {
+for {set f 0} {$f < 900} {incr f} {
   for {set i 0} {$i < 80} {incr i} {
     array set t$i [array get c$i]
     eval [set c${i}(update)]
