@@ -39,7 +39,11 @@ int korvaEvalIfCondition(interp* i, const char* condition, bool first, std::stri
   return korvaEvalExpression(i, text, outcome);
 }
 
-bool korvaTruthIf(const std::string& outcome) { return std::strtod(outcome.c_str(), nullptr) != 0.0; }
+bool korvaTruthIf(const std::string& outcome) {
+  // The comparison commands give "0" or "1": no need for the number reader.
+  if (outcome.size() == 1 && (outcome[0] == '0' || outcome[0] == '1')) return outcome[0] == '1';
+  return std::strtod(outcome.c_str(), nullptr) != 0.0;
+}
 
 bool korvaTruthWhile(const std::string& outcome) {
   if (outcome.empty()) return false;

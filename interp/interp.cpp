@@ -61,6 +61,7 @@ void clear_record(interp* i) {
   i->sandboxed = false;
   i->max_value_bytes = size_t{64} << 20;
   i->frames.clear();
+  i->spare_frames.clear();
   i->token_cache.reset();
 }
 

@@ -92,6 +92,12 @@ class VarList {
  public:
   using Records = std::vector<std::unique_ptr<Var>>;
   Var* find(std::string_view name) const {
+    if (!indexed_) {
+      // Procedure frames hold a few variables: a scan beats hashing the name.
+      for (size_t k = records_.size(); k-- > 0;)
+        if (records_[k]->name == name) return records_[k].get();
+      return nullptr;
+    }
     auto it = index_.find(name);
     return it == index_.end() ? nullptr : it->second;
   }
@@ -99,13 +105,15 @@ class VarList {
   Var* push_back(std::unique_ptr<Var> v) {
     Var* raw = v.get();
     records_.push_back(std::move(v));
-    index_[raw->name] = raw;
+    if (indexed_) index_[raw->name] = raw;
+    else if (records_.size() >= kIndexFrom) build_index();
     return raw;
   }
   // Removes (and frees) one record; false when it is not in this list.
   bool erase(Var* v);
   void clear() {
     index_.clear();
+    indexed_ = false;
     records_.clear();
   }
   size_t size() const { return records_.size(); }
@@ -118,7 +126,15 @@ class VarList {
   Records::const_reverse_iterator rend() const { return records_.rend(); }
 
  private:
+  // From this many records on, lookups go through an index by name (the
+  // newest record of a name wins, as in the scan).
+  static constexpr size_t kIndexFrom = 16;
+  void build_index() {
+    for (auto& r : records_) index_[r->name] = r.get();
+    indexed_ = true;
+  }
   Records records_;
+  bool indexed_ = false;
   std::unordered_map<std::string_view, Var*> index_;
 };
 
@@ -187,6 +203,8 @@ struct interp {
   std::shared_ptr<class korvaTokenCache> token_cache;
   // Every frame in push order; frames[0] is the global frame.
   std::vector<std::unique_ptr<Callframe>> frames;
+  // Dropped frames kept empty for the next calls (a few, see vars.cpp).
+  std::vector<std::unique_ptr<Callframe>> spare_frames;
 };
 
 // The process-wide interpreter: the record the program runs its script in.

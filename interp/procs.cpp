@@ -120,8 +120,7 @@ int korvaCallProc(interp* i, int argc, char** argv, void* privdata) {
   if (!call_depth_ok(i, argv[0])) return KORVA_ERROR;
   // The command record may be removed while the body runs (undef, rename);
   // the shared descriptor keeps the body alive until the call ends.
-  std::shared_ptr<void> keep;
-  if (Command* c = korvaGetCommand(i, argv[0]); c && c->privdata == privdata) keep = c->owner;
+  std::shared_ptr<ProcDef> keep = pd->weak_from_this().lock();
   return guarded_call(i, argc, argv, *pd);
 }
 

@@ -2,6 +2,7 @@
 // carries and the routine that runs one call.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ struct Formal {
   std::string def;          // substituted once, at definition
 };
 
-struct ProcDef {
+// Made with make_shared: a running call holds its own reference.
+struct ProcDef : std::enable_shared_from_this<ProcDef> {
   bool has_args = false;    // false for a sub
   std::string args;         // the parameter list as written
   std::string body;

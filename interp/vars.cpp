@@ -360,7 +360,13 @@ const char* korvaResolveVarValue(interp* i, const char* text) {
 }
 
 Callframe* korvaPushCallFrame(interp* i) {
-  auto f = std::make_unique<Callframe>();
+  std::unique_ptr<Callframe> f;
+  if (i->spare_frames.empty()) {
+    f = std::make_unique<Callframe>();
+  } else {
+    f = std::move(i->spare_frames.back());
+    i->spare_frames.pop_back();
+  }
   f->parent = i->callframe;
   f->level = i->callframe ? i->callframe->level + 1 : 0;
   Callframe* raw = f.get();
@@ -372,7 +378,7 @@ Callframe* korvaPushCallFrame(interp* i) {
 bool VarList::erase(Var* v) {
   for (size_t k = records_.size(); k-- > 0;) {
     if (records_[k].get() != v) continue;
-    auto it = index_.find(v->name);
+    auto it = indexed_ ? index_.find(v->name) : index_.end();
     if (it != index_.end() && it->second == v) {
       index_.erase(it);
       // An older record of the same name, if any, is found again.
@@ -428,10 +434,17 @@ void korvaDropCallFrame(interp* i) {
   }
   i->callframe = f->parent;
   for (size_t k = i->frames.size(); k-- > 0;) {
-    if (i->frames[k].get() == f) {
-      i->frames.erase(i->frames.begin() + static_cast<long>(k));
-      break;
+    if (i->frames[k].get() != f) continue;
+    // A handful of emptied frames are kept: a call then allocates no frame.
+    constexpr size_t kSpareFrames = 16;
+    if (i->spare_frames.size() < kSpareFrames) {
+      f->argc = 0;
+      f->argv = nullptr;
+      f->parent = nullptr;
+      i->spare_frames.push_back(std::move(i->frames[k]));
     }
+    i->frames.erase(i->frames.begin() + static_cast<long>(k));
+    break;
   }
 }
 
