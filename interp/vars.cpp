@@ -291,10 +291,10 @@ int korvaAccessVar(interp* i, const char* name, const char* value, int report) {
     }
     if (v->type == VT_AUTO && !v->pointer && !v->constant) {
       if (v->link) write_through(v->link, text);
-      v->value = text;
-      v->length = static_cast<long>(text.size());
+      v->value.swap(text);  // the copy made above becomes the value: no second copy
+      v->length = static_cast<long>(v->value.size());
       v->modified = 1;
-      korvaSetResult(i, text);
+      korvaSetResult(i, v->value);
       return KORVA_OK;
     }
     const char* type = v->constant ? "const" : korvaVarTypeName(v->type);
