@@ -36,8 +36,8 @@ class korvaTokenCache {
     std::unique_ptr<char[]> text;
     std::shared_ptr<const korvaTokenStream> stream;
   };
-  std::vector<std::vector<Entry>> buckets_ = std::vector<std::vector<Entry>>(1024);
-  std::vector<uint64_t> seen_ = std::vector<uint64_t>(4096);  // hashes of texts seen once
+  std::vector<std::vector<Entry>> buckets_ = std::vector<std::vector<Entry>>(256);
+  std::vector<uint64_t> seen_ = std::vector<uint64_t>(1024);  // hashes of texts seen once
   size_t bytes_ = 0;
   // The same text usually comes back at the same address (a procedure body,
   // a loop body): remembered finds by address, checked against the recorded
