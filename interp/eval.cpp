@@ -1,13 +1,13 @@
 // The evaluator: pulls tokens from the parser, substitutes variables and
 // bracketed commands, assembles each command's words and dispatches them.
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
-#include <memory>
-#include <string_view>
 #include <exception>
+#include <memory>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "interp/eval_internal.h"
@@ -60,10 +60,11 @@ struct Words {
 };
 
 // Words objects of finished evaluations, ready for the next ones. Only a few
-// are kept, and never with big buffers, so a deep recursion or one huge word
-// does not pin memory.
+// are kept, and never with big buffers or many slots, so a deep recursion, a
+// huge word or a {*} expansion into thousands of words does not pin memory.
 constexpr size_t kPooledWords = 64;
 constexpr size_t kPooledBytes = 4096;
+constexpr size_t kPooledSlots = 64;
 thread_local std::vector<std::unique_ptr<Words>> words_pool;
 
 struct WordsLease {
@@ -81,6 +82,12 @@ struct WordsLease {
   ~WordsLease() {
     if (words_pool.size() >= kPooledWords) return;
     w->clear();
+    if (w->words.size() > kPooledSlots) {
+      w->words.resize(kPooledSlots);
+      w->words.shrink_to_fit();
+      w->argv.clear();
+      w->argv.shrink_to_fit();
+    }
     for (auto& s : w->words)
       if (s.capacity() > kPooledBytes) std::string().swap(s);
     for (std::string* s : {&w->token, &w->value})
