@@ -14,16 +14,14 @@
 
 namespace {
 
-// The most buckets a script may ask for.
-constexpr int64_t kMaxBuckets = 1 << 24;
-
 int dim_array(interp* i, const char* cmd, const char* name, int64_t size) {
   if (korvaGetVar(i, name, -1)) {
     if (array_named(i, name)) return korvaError(i, cmd, "Array '%s' already exists", name);
     return KORVA_ERROR;  // another kind of variable holds the name
   }
-  if (size > kMaxBuckets) return korvaError(i, cmd, "Size %lli is too large (at most %lli)", static_cast<long long>(size),
-                                            static_cast<long long>(kMaxBuckets));
+  if (size > static_cast<int64_t>(i->max_elements))
+    return korvaError(i, cmd, "Size %lli is too large (at most %lli)", static_cast<long long>(size),
+                      static_cast<long long>(i->max_elements));
   if (!korvaArrayCreate(i, name, size < 1 ? 1 : static_cast<long>(size), false))
     return korvaError(i, cmd, "Failed to create array '%s'", name);
   korvaSetResult(i, "", 0);

@@ -16,9 +16,6 @@ using platform::Stream;
 
 namespace {
 
-// The most elements one command may create from a script-given count.
-constexpr int64_t kMaxElements = 1 << 24;
-
 std::string sub_name(char** argv) { return "array " + std::string(argv[0]); }
 
 bool has_option(int argc, char** argv, int from, const char* option) {
@@ -126,7 +123,7 @@ int array_blank(interp* i, int argc, char** argv) {
   int64_t count = korvaDecimalOf(argv[2]);
   int64_t start = option_value(argc, argv, "-start", 0);
   const char* value = argc > 3 && argv[3][0] != '-' ? argv[3] : "";
-  if (count > kMaxElements) return korvaError(i, sub_name(argv).c_str(), "Count %lli is too large", static_cast<long long>(count));
+  if (count > static_cast<int64_t>(i->max_elements)) return korvaError(i, sub_name(argv).c_str(), "Count %lli is too large", static_cast<long long>(count));
   int64_t made = 0;
   for (int64_t k = 0; k < count; ++k, ++made)
     if (korvaArrayElementSet(i, argv[1], std::to_string(start + k).c_str(), value, false, false) != KORVA_OK)
@@ -270,7 +267,7 @@ int cmd_string_to_array(interp* i, int argc, char** argv, void*) {
       cur += *p;
     }
   }
-  if (static_cast<int64_t>(parts.size()) > kMaxElements) return korvaError(i, argv[0], "Too many parts");
+  if (parts.size() > i->max_elements) return korvaError(i, argv[0], "Too many parts");
   for (size_t k = 0; k < parts.size(); ++k)
     if (korvaArrayElementSet(i, argv[2], std::to_string(k).c_str(), parts[k].c_str(), false, false) != KORVA_OK)
       return KORVA_ERROR;

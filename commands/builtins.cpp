@@ -15,6 +15,7 @@ const char* const kOutsideWorld[] = {
 
 // Values stay small in a sandbox, so that a budget of commands also bounds memory.
 constexpr size_t kSandboxValueBytes = size_t{1} << 20;
+constexpr size_t kSandboxElements = size_t{1} << 16;
 
 void leave_out_outside_world(interp* i) {
   for (const char* name : kOutsideWorld) {
@@ -55,6 +56,7 @@ void korvaRegisterBuiltins(interp* i, unsigned flags) {
   if (flags & KORVA_BUILTINS_SANDBOX) {
     i->sandboxed = true;
     i->max_value_bytes = kSandboxValueBytes;
+    i->max_elements = kSandboxElements;
     leave_out_outside_world(i);
   }
 }

@@ -16,10 +16,6 @@
 
 namespace {
 
-// A script number sizes the stack; beyond this it is refused rather than
-// trusted. Slots are reserved as pushes need them, so a big capacity costs
-// nothing until it is used.
-constexpr int64_t kMaxStackItems = 16 * 1024 * 1024;
 
 // One `stack` command being run.
 struct StackCall {
@@ -50,11 +46,14 @@ bool remove_record(interp* i, Var* v, bool global) {
   return true;
 }
 
+// A script number sizes the stack; beyond the interpreter's element bound it
+// is refused rather than trusted. Slots are reserved as pushes need them, so a
+// big capacity costs nothing until it is used.
 int stack_create(StackCall& c) {
   int64_t size = std::max<int64_t>(korvaDecimalOf(c.args[0]), 1);
-  if (size > kMaxStackItems)
+  if (size > static_cast<int64_t>(c.i->max_elements))
     return korvaError(c.i, c.who.c_str(), "Size %lld is more than a stack may hold (%lld)",
-                      static_cast<long long>(size), static_cast<long long>(kMaxStackItems));
+                      static_cast<long long>(size), static_cast<long long>(c.i->max_elements));
   // A subscripted name would make a variable no substitution can reach.
   if (!*c.name || korvaIsElementName(c.name) || set_var(c.i, c.name, "") != KORVA_OK)
     return korvaError(c.i, c.who.c_str(), "'%s' failed", c.name);

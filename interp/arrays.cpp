@@ -42,6 +42,7 @@ Var* korvaArrayCreate(interp* i, const char* name, long buckets, bool nocase) {
 int korvaArrayElementSet(interp* i, const char* name, const char* key, const char* value, bool static_flag,
                          bool nocase) {
   if (!name || !*name || !key || !*key) return KORVA_ERROR;
+  if (!korvaSpendBudget(i, "array")) return KORVA_ERROR;
   Var* v = korvaGetVar(i, name, -1);
   if (v && v->type == VT_AUTO && !(v->link && v->link->type == VT_ARRAY)) {
     // A plain variable becomes an array; through a link, the target does.

@@ -223,9 +223,8 @@ bool dispatch(interp* i, Words& w, int& rc) {
     return rc == KORVA_OK;
   }
 
-  if (i->command_budget >= 0 && i->command_budget-- == 0) {
-    i->command_budget = 0;
-    rc = korvaError(i, "eval", "Command budget exhausted");
+  if (!korvaSpendBudget(i, "eval")) {
+    rc = KORVA_ERROR;
     return false;
   }
   long counter_before = i->command_counter;
@@ -346,11 +345,7 @@ int korvaEval(interp* i, const char* text, int words_only) {
     korvaError(i, "eval", "Nesting too deep (more than %i evaluations)", kMaxEvalDepth);
     return KORVA_ERROR;
   }
-  if (i->command_budget >= 0 && i->command_budget-- == 0) {
-    i->command_budget = 0;
-    korvaError(i, "eval", "Command budget exhausted");
-    return KORVA_ERROR;
-  }
+  if (!korvaSpendBudget(i, "eval")) return KORVA_ERROR;
   korvaSetResult(i, "", 0);
   korvaParser p;
   korvaInitParser(&p, text);

@@ -60,6 +60,7 @@ void clear_record(interp* i) {
   i->command_budget = -1;
   i->sandboxed = false;
   i->max_value_bytes = size_t{64} << 20;
+  i->max_elements = size_t{1} << 24;
   i->frames.clear();
   i->spare_frames.clear();
   i->token_cache.reset();
@@ -245,4 +246,9 @@ int korvaWrongArgs(interp* i, int argc, char** argv) {
   set_var(i, "::errorCode", "6");
   set_var(i, "::errorMsg", "Wrong number of arguments");
   return KORVA_STOP;
+}
+
+bool korvaSpendBudgetSlow(interp* i, const char* who) {
+  korvaError(i, who, "Command budget exhausted");
+  return false;
 }

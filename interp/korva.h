@@ -187,10 +187,15 @@ struct interp {
   // Evaluations and dispatches left before the script is stopped with an
   // error; -1 (the default) for no limit. Embedders that run untrusted text
   // set it so that no script can run forever.
+  // Storing an array element spends from it too, so that one command cannot
+  // fill an array without end.
   long command_budget = -1;
   bool sandboxed = false;
   // The longest value a word, a variable or an array element may hold.
   size_t max_value_bytes = size_t{64} << 20;
+  // The most elements (array buckets or elements, stack items) one command
+  // may ask for by count.
+  size_t max_elements = size_t{1} << 24;
   // Recently found commands by a hash of their name. An entry is trusted only
   // when the record at its index still has that name, so changes to the
   // table need no bookkeeping here.
@@ -354,6 +359,14 @@ int korvaReportError(interp* i, const char* format, ...) __attribute__((format(p
 // Reports "cmd: <text> at level N in NAME\r\n" and returns KORVA_ERROR: the
 // message convention of every command.
 int korvaError(interp* i, const char* cmd, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// Takes one unit of the command budget; false, after the error "Command
+// budget exhausted" in the name of `who`, when none is left.
+bool korvaSpendBudgetSlow(interp* i, const char* who);
+inline bool korvaSpendBudget(interp* i, const char* who) {
+  if (i->command_budget < 0) return true;
+  if (i->command_budget > 0) return --i->command_budget, true;
+  return korvaSpendBudgetSlow(i, who);
+}
 void korvaReportCodedError(interp* i, int number, const char* message);
 void korvaReportException(const char* name, const char* detail);
 // The progress number that exception reports print.

@@ -180,6 +180,16 @@ TEST(Sandbox, LeavesTheOutsideWorldOutAndBoundsWork) {
   EXPECT_EQ(korvaEval(&i, "set a [string repeat x 2000000]"), KORVA_ERROR);
   EXPECT_EQ(korvaEval(&i, "while 1 {}"), KORVA_ERROR);
   EXPECT_NE(err.find("eval: Command budget exhausted"), std::string::npos);
+  // Counts are bounded lower than in a trusted interpreter, and storing
+  // elements spends the budget, so one command cannot fill an array for long.
+  for (const char* script : {"dim d 100000", "stack create s 100000", "array blank b 100000"}) {
+    i.command_budget = 100;
+    EXPECT_EQ(korvaEval(&i, script), KORVA_ERROR) << script;
+  }
+  i.command_budget = 100;
+  err.clear();
+  EXPECT_EQ(korvaEval(&i, "array blank b 1000"), KORVA_ERROR);
+  EXPECT_NE(err.find("array: Command budget exhausted"), std::string::npos) << err;
   platform::console_capture(nullptr, nullptr);
   korvaFreeInterp(&i);
   korvaOptions = korvaOptionSet{};
