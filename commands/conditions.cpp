@@ -6,6 +6,7 @@
 #include "expr/infix.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
+#include "support/trim.h"
 
 int korvaEvalCondition(interp* i, const char* condition, std::string& outcome) {
   int code;
@@ -22,9 +23,7 @@ int korvaEvalIfCondition(interp* i, const char* condition, bool first, std::stri
   if (!korvaOptions.expression) return korvaEvalCondition(i, condition, outcome);
   std::string text = condition;
   if (first) {
-    size_t b = text.find_first_not_of("\r\n\t ");
-    size_t e = text.find_last_not_of("\r\n\t ");
-    text = b == std::string::npos ? std::string() : text.substr(b, e - b + 1);
+    korva::trim(text);
     std::string joined;
     for (char c : text)
       if (c != '\r' && c != '\n') joined += c;

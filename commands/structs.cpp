@@ -11,6 +11,7 @@
 #include "expr/numbers.h"
 #include "interp/korva.h"
 #include "support/item_list.h"
+#include "support/trim.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ struct FieldSpec {
   long width;
 };
 
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return std::string();
-  size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
-
 // Splits the fields text into field definitions: one per line, a braced
 // group as one line, and lines of 4, 6, 8 ... words as pairs.
 std::vector<std::string> spec_lines(const std::string& text) {
@@ -39,7 +33,7 @@ std::vector<std::string> spec_lines(const std::string& text) {
     char c = text[k];
     if (c == '{') {
       if (depth++ == 0) {
-        if (!trim(cur).empty()) lines.push_back(cur);
+        if (!korva::trimmed(cur, " \t").empty()) lines.push_back(cur);
         cur.clear();
         continue;
       }
@@ -59,7 +53,7 @@ std::vector<std::string> spec_lines(const std::string& text) {
   }
   lines.push_back(cur);
   for (auto& line : lines) {
-    line = trim(line);
+    korva::trim(line, " \t");
     if (line.empty()) continue;
     std::vector<std::string> words;
     size_t k = 0;
@@ -93,14 +87,14 @@ bool parse_specs(interp* i, const char* name, const std::string& fields, std::ve
                        raw.c_str(), korvaLevel(i), korvaProcName(i));
       return false;
     }
-    std::string field_text = trim(raw);
+    std::string field_text(korva::trimmed(raw, " \t"));
     size_t gap = field_text.find_first_of(" \t");
     if (gap == std::string::npos) {
       korvaReportError(i, "struct create '%s': field '%s' missing arg at level %i in %s\r\n", name, field_text.c_str(),
                        korvaLevel(i), korvaProcName(i));
       return false;
     }
-    FieldSpec f{trim(field_text.substr(0, std::min<size_t>(gap, 256))), static_cast<long>(korvaDecimalOf(field_text.c_str() + gap))};
+    FieldSpec f{std::string(korva::trimmed(std::string_view(field_text).substr(0, std::min<size_t>(gap, 256)), " \t")), static_cast<long>(korvaDecimalOf(field_text.c_str() + gap))};
     if (f.name.empty() || f.width < 1 || f.width > kMaxStructSize) {
       korvaReportError(i, "struct create: Syntax error in struct '%s' field => '%s' at level %i in %s\r\n", name,
                        field_text.c_str(), korvaLevel(i), korvaProcName(i));

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "interp/eval_internal.h"
+#include "support/trim.h"
 
 namespace {
 
@@ -123,10 +124,8 @@ bool korvaExpandName(interp* i, std::string_view text, std::string& value) {
 }
 
 int evalResolveArray(interp* i, korvaParser* p, const char* name, std::string& out) {
-  std::string sub(p->text + p->subscript[1], static_cast<size_t>(p->subscript[3]));
-  size_t b = sub.find_first_not_of(" \t");
-  size_t e = sub.find_last_not_of(" \t");
-  sub = b == std::string::npos ? std::string() : sub.substr(b, e - b + 1);
+  std::string_view sub = korva::trimmed(
+      std::string_view(p->text + p->subscript[1], static_cast<size_t>(p->subscript[3])), " \t");
   std::string copy;
   for (size_t k = 0; k < sub.size(); ++k) {
     if (sub[k] == '\\' && k + 1 < sub.size() && sub[k + 1] == ' ') continue;

@@ -8,6 +8,7 @@
 #include "interp/korva.h"
 #include "platform/console.h"
 #include "preproc/private_interp.h"
+#include "support/trim.h"
 
 namespace korva::pp {
 
@@ -43,16 +44,6 @@ size_t matching_close(const std::string& text, size_t open) {
     else if (text[k] == c && --depth == 0) return k;
   }
   return std::string::npos;
-}
-
-void trim(std::string& s, const char* chars = " \t\r\n") {
-  size_t first = s.find_first_not_of(chars);
-  if (first == std::string::npos) {
-    s.clear();
-    return;
-  }
-  s.erase(s.find_last_not_of(chars) + 1);
-  s.erase(0, first);
 }
 
 // Removes one pair of `open`/`close` brackets when the pair encloses all of s.
@@ -129,7 +120,7 @@ RewriteResult rewrite_expressions(std::string& text, PrivateInterp* priv, const 
       return RewriteResult::abandoned;
     }
     std::string expr = text.substr(word + 5, close - (word + 5));
-    trim(expr);
+    korva::trim(expr);
     strip_enclosing(expr, '{');
     std::string shown = expr;
     out += c;
@@ -144,7 +135,7 @@ RewriteResult rewrite_expressions(std::string& text, PrivateInterp* priv, const 
       size_t explain = std::strlen(kExplain);
       if (expr.size() >= explain && expr.compare(expr.size() - explain, explain, kExplain) == 0) {
         expr.resize(expr.size() - explain);
-        trim(expr);
+        korva::trim(expr);
       }
       if (expr.empty() || expr == "\"\"" || expr == "{}") {
         out += "expr {}";
@@ -155,7 +146,7 @@ RewriteResult rewrite_expressions(std::string& text, PrivateInterp* priv, const 
           report_bad_expression(text, k, word);
           return RewriteResult::failed;
         }
-        trim(prefix);
+        korva::trim(prefix);
         strip_enclosing(prefix, '[');
         out += prefix;
       }

@@ -14,6 +14,7 @@
 #include "support/ascii_compare.h"
 #include "support/date_format.h"
 #include "support/escape.h"
+#include "support/trim.h"
 
 namespace korva::pp {
 
@@ -29,16 +30,6 @@ const char* const kTokenNames[] = {"#__LINE__", "#__TIME__", "#__FILE__", "#__DA
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool ends_name(char c) { return c == '\r' || c == '\n' || c == '\t' || c == ' '; }
-
-void trim(std::string& s, const char* chars = "\r\n\t ") {
-  size_t first = s.find_first_not_of(chars);
-  if (first == std::string::npos) {
-    s.clear();
-    return;
-  }
-  s.erase(s.find_last_not_of(chars) + 1);
-  s.erase(0, first);
-}
 
 void trim_right(std::string& s, const char* chars = "\r\n\t ") {
   size_t last = s.find_last_not_of(chars);
@@ -288,7 +279,7 @@ void Scanner::directive_echo() {
     stop_ = true;
     return;
   }
-  trim(text);
+  korva::trim(text);
   for (size_t k = 0; k + 1 < text.size(); ++k) {
     if (text[k] != '\\') continue;
     char c = text[k + 1];
@@ -317,12 +308,12 @@ void Scanner::directive_if_exec(bool is_if, size_t name_length) {
     stop_ = true;
     return;
   }
-  trim(text);
+  korva::trim(text);
   if (text.size() >= 2) {
     char first = text.front(), last = text.back();
     if ((first == '"' && last == '"') || (first == '{' && last == '}') || (first == '[' && last == ']')) {
       text = text.substr(1, text.size() - 2);
-      trim(text);
+      korva::trim(text);
     }
   }
   korvaExpandMacros(text, macros_.table());

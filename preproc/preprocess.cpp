@@ -12,6 +12,7 @@
 #include "preproc/macro_table.h"
 #include "preproc/private_interp.h"
 #include "preproc/scanner.h"
+#include "support/trim.h"
 
 bool korva_assertions_enabled = true;
 int korva_exit_code = 0;
@@ -38,17 +39,6 @@ struct RunOutcome {
   long star_line = 0;
   int exit_code = 0;
 };
-
-void trim(std::string& s) {
-  const char* blanks = "\t\r\n ";
-  size_t first = s.find_first_not_of(blanks);
-  if (first == std::string::npos) {
-    s.clear();
-    return;
-  }
-  s.erase(s.find_last_not_of(blanks) + 1);
-  s.erase(0, first);
-}
 
 // Chooses the result from what the passes found, printing its messages. Lines
 // are shown counted from 1.
@@ -125,7 +115,7 @@ RunOutcome run(const std::string& input, bool evaluate) {
   std::string& text = scanner.output();
   RewriteResult rewrite = RewriteResult::ok;
   if (!st.abandoned && !st.exit_requested) {
-    trim(text);
+    korva::trim(text);
     rewrite = rewrite_expressions(text, &priv, &macros.items(), default_translator());
   }
   platform::console_reset_color(Stream::out);
@@ -134,7 +124,7 @@ RunOutcome run(const std::string& input, bool evaluate) {
   outcome.star_line = st.star_line;
   outcome.exit_code = st.exit_code;
   if (outcome.result == 0) {
-    trim(text);
+    korva::trim(text);
     outcome.text = std::move(text);
   }
   return outcome;
