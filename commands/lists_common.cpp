@@ -19,13 +19,14 @@ bool read_index(interp* i, const char* cmd, const char* word, long count, long& 
   return false;
 }
 
-const SplitList& split_elements(std::string_view text) {
-  // Longer lists are read every time rather than kept alive between commands.
+const SplitList& split_elements(std::string_view text, SplitList& scratch) {
+  // Longer lists are read into the caller's scratch every time rather than
+  // kept alive between commands.
   constexpr size_t kKeptBytes = 1 << 20;
-  thread_local SplitList kept, once;
+  thread_local SplitList kept;
   if (kept.text.size() == text.size() && kept.text == text) return kept;
-  SplitList& into = text.size() <= kKeptBytes ? kept : once;
-  into.text.assign(text);
+  SplitList& into = text.size() <= kKeptBytes ? kept : scratch;
+  if (&into == &kept) into.text.assign(text);
   into.elements.clear();
   into.quote_before_line_end = false;
   korva::list_split_elements(text, into.elements, &into.quote_before_line_end);

@@ -20,15 +20,16 @@ bool read_index(interp* i, const char* cmd, const char* word, long count, long& 
 bool collect_indexes(interp* i, const char* cmd, char** words, int count, std::vector<std::string>& indexes);
 
 // A list text read into elements by the element reader. The last one read
-// is kept (per thread), so that a loop reading the same long list element by
-// element reads its text once, not once per element; finding it again costs a
-// comparison of the texts. The reference is valid until the next call.
+// (up to 1 MiB of text) is kept per thread, so that a loop reading the same
+// long list element by element reads its text once, not once per element;
+// finding it again costs a comparison of the texts. A longer list is read into
+// `scratch`. The reference is valid until the next call.
 struct SplitList {
-  std::string text;
+  std::string text;  // the text read (kept lists only)
   std::vector<std::string> elements;
   bool quote_before_line_end = false;
 };
-const SplitList& split_elements(std::string_view text);
+const SplitList& split_elements(std::string_view text, SplitList& scratch);
 
 // How a search compares an element with what it looks for.
 struct Matcher {

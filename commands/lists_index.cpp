@@ -16,9 +16,13 @@ namespace {
 int cmd_lindex(interp* i, int argc, char** argv, void*) {
   std::vector<std::string> indexes;
   if (!lists::collect_indexes(i, argv[0], argv + 2, argc - 2, indexes)) return KORVA_ERROR;
-  std::string current = argv[1];
+  // The list being indexed: the argument, then the element reached so far
+  // (held apart, since the next read may replace the kept list).
+  std::string_view current = argv[1];
+  std::string held;
+  lists::SplitList scratch;
   for (const auto& word : indexes) {
-    const lists::SplitList& list = lists::split_elements(current);
+    const lists::SplitList& list = lists::split_elements(current, scratch);
     if (list.quote_before_line_end) {
       korvaReportError(i, "%s: List element in quotes followed by \"\\r\\n\" instead of space\r\n", argv[0]);
       return KORVA_ERROR;
@@ -30,9 +34,10 @@ int cmd_lindex(interp* i, int argc, char** argv, void*) {
       korvaSetResult(i, "", 0);
       return KORVA_OK;
     }
-    current = list.elements[static_cast<size_t>(at)];
+    held = list.elements[static_cast<size_t>(at)];
+    current = held;
   }
-  korvaSetResult(i, current);
+  korvaSetResult(i, std::string(current));
   return KORVA_OK;
 }
 

@@ -63,7 +63,7 @@ std::shared_ptr<const korvaTokenStream> korvaTokenCache::find(std::string_view t
   std::memcpy(e.text.get(), text.data(), text.size());
   e.key = std::string_view(e.text.get(), text.size());
   e.stream = stream;
-  buckets_[hash % buckets_.size()].push_back(std::move(e));
+  bucket.push_back(std::move(e));  // clear() empties the buckets, it keeps them
   bytes_ += bytes;
   return stream;
 }
