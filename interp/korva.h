@@ -86,8 +86,9 @@ struct Var {
   ~Var();  // frees table, stack and members unless this is a link
 };
 
-// The variables of one frame: the records in creation order and an index by
-// name that always answers the newest record of a name.
+// The variables of one frame: the records in creation order; a lookup answers
+// the newest record of a name (by a scan, or through an index by name in big
+// frames).
 class VarList {
  public:
   using Records = std::vector<std::unique_ptr<Var>>;
@@ -143,8 +144,8 @@ struct Callframe {
   int level = 0;
   int argc = 0;                   // words of the command last dispatched here
   char** argv = nullptr;          // (owned by the evaluator)
-  // The frame's variables, oldest first, with an index by name so that
-  // lookups in frames with thousands of variables stay cheap.
+  // The frame's variables, oldest first (indexed by name once there are
+  // many, so that frames with thousands of variables stay cheap).
   VarList variables;
   Callframe* parent = nullptr;
   bool has_procname = false;
@@ -186,9 +187,8 @@ struct interp {
   int result_kind = 0;                // 7: the result is a dictionary (read by `set`)
   // Evaluations and dispatches left before the script is stopped with an
   // error; -1 (the default) for no limit. Embedders that run untrusted text
-  // set it so that no script can run forever.
-  // Storing an array element spends from it too, so that one command cannot
-  // fill an array without end.
+  // set it so that no script can run forever. Storing an array element spends
+  // from it too, so that one command cannot fill an array without end.
   long command_budget = -1;
   bool sandboxed = false;
   // The longest value a word, a variable or an array element may hold.
