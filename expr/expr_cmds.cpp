@@ -7,6 +7,7 @@
 #include "commands/families.h"
 #include "expr/infix.h"
 #include "interp/korva.h"
+#include "support/trim.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ int calc_cmd(interp* i, int argc, char** argv, void*) {
     if (k > 1) text += ' ';
     text += argv[k];
   }
-  if (korva::infix::trim(text).empty()) {
+  if (korva::trimmed(text).empty()) {
     korvaSetResult(i, "");
     return KORVA_OK;
   }

@@ -48,6 +48,19 @@ constexpr int kMaxExpressionDepth = 200;
 // the evaluator keeps, so that expressions nested through [...] stop here with
 // an expression message first.
 constexpr size_t kExpressionStackReserve = 320 * 1024;
+// One nesting level of a pass: counts itself in the pass's depth while it
+// lives and tells whether the pass has gone too deep (by level or by stack).
+class ExpressionLevel {
+ public:
+  explicit ExpressionLevel(int& depth) : depth_(++depth) {}
+  ~ExpressionLevel() { --depth_; }
+  ExpressionLevel(const ExpressionLevel&) = delete;
+  ExpressionLevel& operator=(const ExpressionLevel&) = delete;
+  bool too_deep() const;
+
+ private:
+  int& depth_;
+};
 // Terms (operands and operators) one nesting level may hold: the work stacks
 // of the grouping pass, of the evaluator and of the translator.
 constexpr size_t kGroupStackCapacity = 2000;
@@ -111,7 +124,6 @@ size_t skip_group(std::string_view text, size_t pos);
 // The text split at the top-level commas of a function's argument list
 // (blank text: no arguments).
 bool split_arguments(std::string_view text, std::vector<std::string_view>& args);
-std::string_view trim(std::string_view text);
 // The operator's operand count: 1 for ! and ~, 2 for the rest.
 int arity(const std::string& op);
 // The value as one word of a command: as it is, in braces, or "{}" when empty.

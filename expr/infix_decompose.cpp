@@ -9,7 +9,6 @@
 #include "expr/infix.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
-#include "platform/process.h"
 
 namespace {
 
@@ -115,12 +114,8 @@ bool Translator::operand(std::string_view text, const Token& t, Item& out) {
 }
 
 bool Translator::level(std::string_view text, std::vector<Item>& items) {
-  struct Depth {
-    int& d;
-    explicit Depth(int& depth) : d(++depth) {}
-    ~Depth() { --d; }
-  } depth(depth_);
-  if (depth_ > kMaxExpressionDepth || platform::stack_remaining() < kExpressionStackReserve) {
+  ExpressionLevel depth(depth_);
+  if (depth.too_deep()) {
     if (i_) korvaError(i_, "decompose_expression", "Expression nested too deeply (more than %i levels)", kMaxExpressionDepth);
     return fail(kTooDeep);
   }

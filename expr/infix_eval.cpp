@@ -9,8 +9,8 @@
 #include "expr/infix.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
-#include "platform/process.h"
 #include "support/ascii_compare.h"
+#include "support/trim.h"
 
 namespace {
 
@@ -105,12 +105,8 @@ void Evaluator::resolve(Value& v) {
 }
 
 int Evaluator::level(std::string_view text, Value& out) {
-  struct Depth {
-    int& d;
-    explicit Depth(int& depth) : d(++depth) {}
-    ~Depth() { --d; }
-  } depth(depth_);
-  if (depth_ > kMaxExpressionDepth || platform::stack_remaining() < kExpressionStackReserve) {
+  ExpressionLevel depth(depth_);
+  if (depth.too_deep()) {
     std::string shown(text.substr(0, 60));
     return korvaError(i_, "expr", "Expression nested too deeply (more than %i levels) in '%s'", kMaxExpressionDepth,
                       shown.c_str());
@@ -204,7 +200,7 @@ int Evaluator::operand(std::string_view text, const Token& t, Value& v) {
 }
 
 int Evaluator::bracket(std::string_view inner, Value& v) {
-  if (korva::infix::trim(inner).empty()) {
+  if (korva::trimmed(inner).empty()) {
     v.text.clear();
     return KORVA_OK;
   }
@@ -305,7 +301,7 @@ int Evaluator::apply(const std::string& op, const std::vector<std::string>& oper
 
 int korvaEvalExpression(interp* i, const std::string& text, std::string& value) {
   value.clear();
-  if (korva::infix::trim(text).empty()) return korvaError(i, "expr", "Empty expression");
+  if (korva::trimmed(text).empty()) return korvaError(i, "expr", "Empty expression");
   int net = paren_balance(text);
   if (net != 0) {
     korvaReportError(i, "expr: bracket mismatch: '%s' - %i too many %s\n", text.c_str(), std::abs(net),

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "expr/infix.h"
-#include "platform/process.h"
+#include "support/trim.h"
 
 namespace {
 
@@ -14,7 +14,6 @@ using korva::infix::Lexer;
 using korva::infix::OperandKind;
 using korva::infix::Token;
 using korva::infix::TokenType;
-using korva::infix::trim;
 
 struct LevelToken {
   Token token;
@@ -78,15 +77,11 @@ bool Grouper::lex(std::string_view text, std::vector<LevelToken>& tokens) {
 }
 
 bool Grouper::group(std::string_view text, std::string& out) {
-  struct Depth {
-    int& d;
-    explicit Depth(int& depth) : d(++depth) {}
-    ~Depth() { --d; }
-  } depth(depth_);
-  if (depth_ > kMaxExpressionDepth || platform::stack_remaining() < kExpressionStackReserve)
+  ExpressionLevel depth(depth_);
+  if (depth.too_deep())
     return fail(kGroupTooDeep);
   out.clear();
-  text = trim(text);
+  text = korva::trimmed(text);
   // A leading minus before anything but a letter or digit subtracts from 0.
   std::string zero_minus;
   if (text.size() >= 1 && text[0] == '-' && !(text.size() > 1 && is_alnum(text[1]))) {

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "expr/infix.h"
+#include "platform/process.h"
+#include "support/trim.h"
 
 namespace korva::infix {
 
@@ -149,16 +151,9 @@ size_t skip_group(std::string_view text, size_t pos) {
   }
 }
 
-std::string_view trim(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && is_blank(text[b])) ++b;
-  while (e > b && is_blank(text[e - 1])) --e;
-  return text.substr(b, e - b);
-}
-
 bool split_arguments(std::string_view text, std::vector<std::string_view>& args) {
   args.clear();
-  if (trim(text).empty()) return true;
+  if (korva::trimmed(text).empty()) return true;
   size_t from = 0;
   for (size_t k = 0; k < text.size(); ++k) {
     char c = text[k];
@@ -353,3 +348,7 @@ bool Lexer::lex_operand(Token& t) {
 }
 
 }  // namespace korva::infix
+
+bool ExpressionLevel::too_deep() const {
+  return depth_ > kMaxExpressionDepth || platform::stack_remaining() < kExpressionStackReserve;
+}
