@@ -7,7 +7,9 @@
 #   make bench  the workloads of bench/ on korva, tclsh and jimsh (BENCH_RUNS, default 5)
 
 # Debian packages the build and the tests need.
-DEPS := g++ cmake ninja-build make libgtest-dev clang libclang-rt-14-dev tcl8.6 jimsh time
+DEPS := g++ cmake ninja-build make libgtest-dev clang libclang-rt-14-dev tcl8.6 jimsh time \
+  libx11-dev libxft-dev libfontconfig-dev libxrandr-dev libasound2-dev libedit-dev fonts-dejavu-core \
+  xvfb xauth xdotool x11-utils x11-apps
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
