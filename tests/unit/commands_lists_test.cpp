@@ -129,10 +129,14 @@ TEST(Lists, JoinSplitConcat) {
   check({
       {"join {a b {c d}} ,", KORVA_OK, "a,b,c d"},
       {"join {a b c}", KORVA_OK, "a b c"},
+      // An empty element contributes a blank.
+      {"join {a {} b} -", KORVA_OK, "a- -b"},
+      {"join {{} a \"\"} ,", KORVA_OK, " ,a, "},
+      {"join {a {{} x}} -", KORVA_OK, "a- -x"},
+      {"join {{}}", KORVA_OK, " "},
       // An element that is itself a braced list gives its elements.
       {"join {a {{x} {y z}} d} -", KORVA_OK, "a-x-y z-d"},
       {"join {a {{b c}} d} -", KORVA_OK, "a-b c-d"},
-      {"join {a {} b} ,", KORVA_OK, "a,,b"},
       {"join {} ,", KORVA_OK, ""},
       {"split \"a  b\tc\"", KORVA_OK, "a {} b c"},
       {"split a,b,,c ,", KORVA_OK, "a b {} c"},
