@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "interp/eval_internal.h"
-#include "interp/state.h"
-#include "interp/token_cache.h"
+#include "interp/internal/eval_internal.h"
+#include "interp/internal/state.h"
+#include "interp/internal/token_cache.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "support/list_text.h"
@@ -252,7 +252,7 @@ bool dispatch(interp* i, Words& w, int& rc) {
 
   if (rc == KORVA_OK) return true;
   if (rc == KORVA_RETURN) {
-    if (flags == 0) {
+    if (!(flags & KORVA_CMD_PROC)) {
       rc = korva_state.command_depth == 0 ? KORVA_OK : KORVA_RETURN;
       return false;
     }

@@ -152,12 +152,20 @@ struct Callframe {
   std::string procname;           // the name the running procedure was called by
 };
 
+// Flags of a command table record.
+enum : uint16_t {
+  KORVA_CMD_PROC = 1,     // a procedure or sub defined by a script
+  // Reaches outside the process (files, programs, the terminal, the current
+  // folder, plug-ins): never registered in a sandboxed interpreter.
+  KORVA_CMD_OUTSIDE = 2,
+};
+
 // One command table record.
 struct Command {
   std::string name;
   korvaCmdFunc handler = nullptr;
   void* privdata = nullptr;       // a procedure's descriptor; null for built-ins
-  uint16_t flags = 0;             // 1: a procedure or sub defined by a script
+  uint16_t flags = 0;             // KORVA_CMD_* bits
   // Word counts (including the command word) the handler accepts; the
   // evaluator sends any other count to korvaWrongArgs. max -1: no upper limit.
   int min_words = 0;
@@ -228,14 +236,51 @@ struct korvaOptionSet {
 };
 extern korvaOptionSet korvaOptions;
 
+// Sets the process-wide interpreter state (the global interpreter pointer,
+// the options, the core's switches, depths and command stack, the progress
+// number) aside and restores it when destroyed, however a run ends. Between
+// the two, unknown commands are not handed to the operating system (autoexec
+// off) and the core's state starts fresh, so a caller's single-step mode or
+// command stack does not leak into a private interpreter's commands.
+class korvaProcessStateGuard {
+ public:
+  korvaProcessStateGuard();
+  ~korvaProcessStateGuard();
+  korvaProcessStateGuard(const korvaProcessStateGuard&) = delete;
+  korvaProcessStateGuard& operator=(const korvaProcessStateGuard&) = delete;
+  // The debug switch as the caller had it.
+  bool caller_debug() const;
+
+ private:
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
+};
+
 // ---- Interpreter record and command table ----
 
 // Prepares a record: empty table, empty result, the global frame current.
 void korvaInitInterp(interp* i);
 // Tears an interpreter down completely. A null record is ignored.
 void korvaFreeInterp(interp* i);
-// 0 registered; 1 null name or no memory; KORVA_DEFINED when the name exists.
+// The command table. Only these routines change it; a name given with a "::"
+// prefix names the global command. Every routine that adds a command refuses
+// one flagged KORVA_CMD_OUTSIDE in a sandboxed interpreter (KORVA_ERROR).
+//
+// Registers one command: KORVA_OK; KORVA_ERROR for a null name, no memory or
+// a refused command; KORVA_DEFINED when the name exists.
 int korvaRegisterCommand(interp* i, const char* name, korvaCmdFunc handler, void* privdata, int flags);
+struct CommandDef;
+// Registers one command from a table row, with its word counts, usage, flags
+// and private data (kept alive by `owner` when given). Results as above.
+int korvaRegisterCommandDef(interp* i, const CommandDef& def, std::shared_ptr<void> owner = nullptr);
+// Removes a command; false when there is none of that name.
+bool korvaUnregisterCommand(interp* i, const char* name);
+// Gives a command another name: KORVA_OK; KORVA_ERROR when `from` does not
+// exist; KORVA_DEFINED when `to` does.
+int korvaRenameCommand(interp* i, const char* from, const char* to);
+// Registers `fresh` as a second name of the command `existing` (same handler,
+// counts, usage, flags and private data): results as korvaRenameCommand.
+int korvaAliasCommand(interp* i, const char* fresh, const char* existing);
 // The record, or null. Valid only until the table next changes.
 Command* korvaGetCommand(interp* i, const char* name);
 // Replaces the result by a copy of text (its first `length` bytes when length
@@ -252,21 +297,16 @@ struct CommandDef {
   int min_words;    // including the command word
   int max_words;    // -1: no limit
   const char* usage;  // one line: arguments, then what it does
+  uint16_t flags = 0;       // KORVA_CMD_* bits
+  void* privdata = nullptr;
 };
-// Registers a whole table at once (names already present are kept).
+// Registers a whole table at once (names already present are kept; rows a
+// sandbox refuses are left out).
 void korvaRegisterCommands(interp* i, const CommandDef* defs, size_t count);
 template <size_t N>
 void korvaRegisterCommands(interp* i, const CommandDef (&defs)[N]) {
   korvaRegisterCommands(i, defs, N);
 }
-// Registers every built-in command. With KORVA_BUILTINS_SANDBOX the commands
-// that reach outside the interpreter (files, programs, the console, the
-// current folder) are left out and `sleep` waits a few milliseconds at most:
-// the set for running text nobody vouches for.
-enum : unsigned { KORVA_BUILTINS_ALL = 0, KORVA_BUILTINS_SANDBOX = 1 };
-void korvaRegisterBuiltins(interp* i, unsigned flags = KORVA_BUILTINS_ALL);
-// True in an interpreter registered with KORVA_BUILTINS_SANDBOX.
-bool korvaSandboxed(interp* i);
 
 // ---- Evaluation ----
 
@@ -350,6 +390,23 @@ void korvaMarkStructRoot(Var* root);
 // The level of the current frame and the running procedure's name ("root").
 int korvaLevel(interp* i);
 const char* korvaProcName(interp* i);
+
+// ---- Procedures and the evaluator's switches ----
+
+// Defines a procedure (params null for a sub). Reports its own failures.
+int korvaDefineProc(interp* i, const char* cmd, const char* name, const char* params, const char* body);
+// Runs an anonymous procedure once: params and body as `proc` takes them,
+// argv[0] the name its frame runs under, argv[1..] the arguments. Reports its
+// own failures.
+int korvaApplyLambda(interp* i, const char* cmd, const char* params, const char* body, int argc, char** argv);
+// The operating-system command runner behind autoexec and `exec`.
+int korvaRunCommandLine(interp* i, int argc, char* const* argv);
+// The next error report is recorded but not printed (catch/try -quiet).
+void korvaSetQuietReport(bool quiet);
+// The single-step prompt before every command.
+void korvaSetStepMode(bool on);
+// A suspicious {*} was seen after this line of the script being run.
+void korvaSetExpandWarningLine(long line);
 
 // ---- Errors ----
 
