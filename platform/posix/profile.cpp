@@ -58,9 +58,10 @@ bool write_profile_string(const std::string& path, korva::IniEdit what, const st
   struct stat st {};
   bool exists = stat(path.c_str(), &st) == 0;
   if (exists) {
-    // A file this process may not write is refused here rather than replaced
-    // behind its back (the folder may allow the rename).
-    if (!S_ISREG(st.st_mode) || access(path.c_str(), W_OK) != 0) return false;
+    // A read-only file (no write permission for anyone, or none for this
+    // process) is refused here rather than replaced behind its back, which
+    // the folder's permissions would allow.
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0) return false;
     if (!read_profile(path, text)) return false;
   }
   std::string edited;
