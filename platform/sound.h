@@ -18,6 +18,8 @@ class SoundPlayer {
   virtual void play() = 0;
   // Stops the sound.
   virtual void stop() = 0;
+  // Whether a sound is still going out to the device.
+  virtual bool playing() { return false; }
 };
 
 // The system's player (ALSA's libasound.so.2, loaded when a sound is loaded).

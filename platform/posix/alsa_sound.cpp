@@ -65,6 +65,10 @@ class AlsaPlayer final : public SoundPlayer {
 
   void play() override { signal(true); }
   void stop() override { signal(false); }
+  bool playing() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return playing_ && worker_.joinable();
+  }
 
  private:
   template <typename Fn>
