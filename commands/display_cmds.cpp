@@ -86,8 +86,9 @@ int cmd_inputbox(interp* i, int argc, char** argv, void*) {
 
 const CommandDef kDisplayCommands[] = {
     {"inputbox", cmd_inputbox, 1, -1,
-     "inputbox ?prompt? ?title? ?text? ?-password? ?-x n? ?-y n? ?-w n? ?-h n? -- ask for one line of text"},
-    {"screen", cmd_screen, 2, 2, "screen width|height -- the primary screen's size in pixels"},
+     "inputbox ?prompt? ?title? ?text? ?-password? ?-x n? ?-y n? ?-w n? ?-h n? -- ask for one line of text",
+     KORVA_CMD_OUTSIDE},
+    {"screen", cmd_screen, 2, 2, "screen width|height -- the primary screen's size in pixels", KORVA_CMD_OUTSIDE},
 };
 
 }  // namespace

@@ -103,7 +103,7 @@ std::string ask_on_terminal(const InputBoxRequest& r) {
       line += static_cast<char>(c);
     }
   }
-  if (r.password) console_write(Stream::out, "\n");  // the Enter that was not echoed
+  if (r.password || ended) console_write(Stream::out, "\n");  // the line end the terminal did not show
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (ended) return "";
   return cut_characters(line.empty() ? r.initial : line, kInputBoxMaxChars);

@@ -10,6 +10,7 @@
 #include <future>
 #include <optional>
 
+#include "commands/builtins.h"
 #include "commands/display_cmds.h"
 #include "korva_test.h"
 #include "platform/display.h"
@@ -56,6 +57,16 @@ TEST(Display, AnswersWithoutADisplay) {
   ScriptRun missing = run_script("inputbox a -w");
   EXPECT_EQ(missing.code, KORVA_ERROR);
   EXPECT_EQ(missing.err, "inputbox: Option '-w' needs a number at level 0 in root \n");
+}
+
+TEST(Display, LeftOutOfASandbox) {
+  interp i;
+  korvaInitInterp(&i);
+  korvaRegisterBuiltins(&i, KORVA_BUILTINS_SANDBOX);
+  EXPECT_EQ(korvaGetCommand(&i, "screen"), nullptr);
+  EXPECT_EQ(korvaGetCommand(&i, "inputbox"), nullptr);
+  korvaFreeInterp(&i);
+  korvaOptions = korvaOptionSet{};
 }
 
 TEST(Display, TerminalFallbackDoesNotReadAPipe) {
