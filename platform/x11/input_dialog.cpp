@@ -334,6 +334,9 @@ void handle(Dialog& g, XEvent& e) {
         press(g, static_cast<Focus>(g.pressed));
       g.pressed = -1;
       break;
+    case MappingNotify:
+      XRefreshKeyboardMapping(&e.xmapping);
+      break;
     case ClientMessage:
       if (e.xclient.message_type == g.wm_protocols && static_cast<Atom>(e.xclient.data.l[0]) == g.wm_delete)
         press(g, kCancel);

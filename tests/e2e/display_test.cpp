@@ -92,6 +92,7 @@ TEST(Screen, WhereTheModuleIsLookedFor) {
 TEST(InputBox, ReturnsTypedText) {
   e2e::XServer x(1000, 700);
   ASSERT_TRUE(x.started()) << x.error();
+  ASSERT_TRUE(x.add_keys({"ediaeresis", "EuroSign"}));
   e2e::Child c = ask(x, "puts <[inputbox {Your name:} Greeting]>");
   unsigned long w = dialog(x, "Greeting");
   EXPECT_EQ(geometry(x, w), "350,285 300x130");  // 30% of the width, 130 high, centred

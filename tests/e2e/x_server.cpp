@@ -335,6 +335,28 @@ bool XServer::close_window(unsigned long window) const {
   return sent;
 }
 
+bool XServer::add_keys(const std::vector<std::string>& keysym_names) const {
+  auto* d = static_cast<Display*>(connection());
+  if (!d) return false;
+  int low = 0, high = 0, per = 0;
+  XDisplayKeycodes(d, &low, &high);
+  KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(low), high - low + 1, &per);
+  if (!map) return false;
+  size_t next = 0;
+  for (int code = high; code >= low && next < keysym_names.size(); --code) {
+    bool unused = true;
+    for (int k = 0; k < per; ++k) unused = unused && map[(code - low) * per + k] == NoSymbol;
+    if (!unused) continue;
+    KeySym sym = XStringToKeysym(keysym_names[next++].c_str());
+    if (sym == NoSymbol) break;
+    KeySym both[2] = {sym, sym};
+    XChangeKeyboardMapping(d, code, 2, both, 1);
+  }
+  XFree(map);
+  XSync(d, False);
+  return next == keysym_names.size();
+}
+
 Image XServer::capture(unsigned long window) const {
   Image image;
   auto* d = static_cast<Display*>(connection());

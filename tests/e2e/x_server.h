@@ -92,6 +92,11 @@ class XServer {
   // Asks the window to close the way a window manager does for the close
   // box: a WM_DELETE_WINDOW message.
   bool close_window(unsigned long window) const;
+  // Puts keys with these keysyms ("EuroSign", "ediaeresis" ...) on unused
+  // keycodes. xdotool types a character missing from the keymap by binding it
+  // for a moment, and a program that reads the key after the binding is gone
+  // sees nothing; with the keys in place beforehand there is no such race.
+  bool add_keys(const std::vector<std::string>& keysym_names) const;
   // The window's pixels (0: the root window); an empty image on failure.
   Image capture(unsigned long window = 0) const;
 
