@@ -24,12 +24,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The environment of this process with DISPLAY replaced and `unset` left out.
+// The environment of this process with DISPLAY replaced and `unset` left
+// out. A sanitizer build's leak check learns the leaks of system libraries
+// it must not report (tests/e2e/lsan.supp).
 std::vector<std::string> child_environment(const std::string& display, const std::vector<std::string>& unset) {
   std::vector<std::string> env;
+  std::string lsan = "LSAN_OPTIONS=suppressions=" KORVA_LSAN_SUPPRESSIONS;
   for (char** e = environ; *e; ++e) {
     std::string entry = *e;
     std::string name = entry.substr(0, entry.find('='));
+    if (name == "LSAN_OPTIONS") {
+      lsan = entry + ":suppressions=" KORVA_LSAN_SUPPRESSIONS;
+      continue;
+    }
     bool drop = name == "DISPLAY";
     for (const auto& u : unset) drop = drop || name == u;
     if (!drop) env.push_back(entry);
@@ -37,6 +44,7 @@ std::vector<std::string> child_environment(const std::string& display, const std
   bool display_unset = false;
   for (const auto& u : unset) display_unset = display_unset || u == "DISPLAY";
   if (!display_unset) env.push_back("DISPLAY=" + display);
+  env.push_back(lsan);
   return env;
 }
 
