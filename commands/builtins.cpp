@@ -1,7 +1,11 @@
 // Start-up registration of every built-in command, and the sandbox switch
 // for embedders that run text nobody vouches for.
 #include "commands/families.h"
+#include "commands/builtins.h"
 #include "interp/korva.h"
+#include "commands/startup_vars.h"
+#include "expr/commands.h"
+#include "preproc/preprocess.h"
 
 namespace {
 
@@ -24,6 +28,13 @@ void leave_out_outside_world(interp* i) {
       i->command_count = static_cast<int>(i->commands.size());
     }
   }
+}
+
+// The preprocessor's private interpreter: every built-in and the start-up
+// variables the program's own interpreter got.
+void make_private_interp(interp* i) {
+  korvaRegisterBuiltins(i);
+  korvaSetStartVarsAgain(i);
 }
 
 }  // namespace
@@ -53,6 +64,7 @@ void korvaRegisterBuiltins(interp* i, unsigned flags) {
   register_console_commands(i);
   register_vars_commands(i);
   register_source_commands(i);
+  korvaInstallPreprocessorInterp();
   if (flags & KORVA_BUILTINS_SANDBOX) {
     i->sandboxed = true;
     i->max_value_bytes = kSandboxValueBytes;
@@ -62,3 +74,5 @@ void korvaRegisterBuiltins(interp* i, unsigned flags) {
 }
 
 bool korvaSandboxed(interp* i) { return i && i->sandboxed; }
+
+void korvaInstallPreprocessorInterp() { korvaSetPreprocessorInterpMaker(make_private_interp); }

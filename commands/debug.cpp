@@ -5,21 +5,19 @@
 #include <vector>
 
 #include "commands/families.h"
-#include "interp/eval_internal.h"
 #include "interp/korva.h"
-#include "interp/state.h"
 #include "platform/process.h"
 #include "support/escape.h"
 
 namespace {
 
 int cmd_halt(interp*, int, char**, void*) {
-  if (korvaOptions.breakpoint) korva_state.step_mode = true;
+  if (korvaOptions.breakpoint) korvaSetStepMode(true);
   return KORVA_OK;
 }
 
 int cmd_resume(interp*, int, char**, void*) {
-  korva_state.step_mode = false;
+  korvaSetStepMode(false);
   return KORVA_OK;
 }
 

@@ -6,7 +6,6 @@
 #include "commands/families.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
-#include "interp/state.h"
 
 namespace {
 
@@ -14,9 +13,9 @@ bool is_quiet_word(const char* w) { return std::strcmp(w, "-quiet") == 0; }
 
 // Evaluates a script, silencing its first report when asked.
 int guarded_eval(interp* i, const char* script, bool quiet) {
-  if (quiet) korva_state.suppress_next_report = true;
+  if (quiet) korvaSetQuietReport(true);
   int code = korvaEval(i, script);
-  korva_state.suppress_next_report = false;
+  korvaSetQuietReport(false);
   return code;
 }
 

@@ -9,10 +9,6 @@ void register_variable_commands(interp* i);  // set, const, unset ...
 void register_error_commands(interp* i);     // catch, try, error
 void register_debug_commands(interp* i);     // halt, resume, exec, run
 void register_output_commands(interp* i);    // puts, flush
-void register_arithmetic_commands(interp* i);  // + - * / ... == < ...
-void register_expression_commands(interp* i);  // expr, calc, funct
-void register_compare_commands(interp* i);     // eq ne lt ... eqi ... eqn nen
-void register_integer_commands(interp* i);     // += ! ++ min int rnd inttohex ...
 void register_proc_commands(interp* i);        // proc, sub, return, gosub, goto, subst
 void register_link_commands(interp* i);        // upvar, global, static, uplevel
 void register_control_commands(interp* i);     // if, switch, eval, break, continue

@@ -7,7 +7,6 @@
 #include "commands/list_iteration.h"
 #include "commands/lists_common.h"
 #include "interp/korva.h"
-#include "interp/procs.h"
 #include "support/list_text.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "commands/families.h"
 #include "expr/numbers.h"
+#include "commands/builtins.h"
 #include "interp/korva.h"
 #include "platform/clock.h"
 #include "platform/console.h"

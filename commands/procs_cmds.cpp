@@ -7,7 +7,6 @@
 #include "commands/families.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
-#include "interp/procs.h"
 
 namespace {
 

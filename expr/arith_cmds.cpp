@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "commands/families.h"
+#include "expr/commands.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
 

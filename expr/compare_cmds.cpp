@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "commands/families.h"
+#include "expr/commands.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/families.h"
+#include "expr/commands.h"
 #include "expr/infix.h"
 #include "interp/korva.h"
 #include "support/trim.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "commands/families.h"
+#include "expr/commands.h"
 #include "expr/numbers.h"
 #include "expr/random.h"
 #include "interp/korva.h"

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/common/startup.h"
+#include "commands/startup_vars.h"
+#include "host/common/run.h"
 #include "interp/korva.h"
 #include "platform/console.h"
 #include "platform/files.h"

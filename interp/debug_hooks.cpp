@@ -6,8 +6,8 @@
 #include <ctime>
 #include <string>
 
-#include "interp/eval_internal.h"
-#include "interp/state.h"
+#include "interp/internal/eval_internal.h"
+#include "interp/internal/state.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "support/escape.h"
@@ -169,3 +169,7 @@ int korvaRunCommandLine(interp* i, int argc, char* const* argv) {
   korvaSetResult(i, std::to_string(status));
   return KORVA_OK;
 }
+
+void korvaSetQuietReport(bool quiet) { korva_state.suppress_next_report = quiet; }
+void korvaSetStepMode(bool on) { korva_state.step_mode = on; }
+void korvaSetExpandWarningLine(long line) { korva_state.expand_warning_line = line; }

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <string>
 
-#include "interp/eval_internal.h"
-#include "interp/state.h"
+#include "interp/internal/eval_internal.h"
+#include "interp/internal/state.h"
 #include "platform/console.h"
 
 using platform::Stream;

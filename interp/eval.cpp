@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "interp/eval_internal.h"
-#include "interp/state.h"
-#include "interp/token_cache.h"
+#include "interp/internal/eval_internal.h"
+#include "interp/internal/state.h"
+#include "interp/internal/token_cache.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "support/list_text.h"

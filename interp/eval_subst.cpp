@@ -2,7 +2,7 @@
 // and array elements read through a subscript.
 #include <cstring>
 
-#include "interp/eval_internal.h"
+#include "interp/internal/eval_internal.h"
 #include "support/trim.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "interp/korva.h"
-#include "interp/state.h"
+#include "interp/internal/state.h"
 #include "platform/console.h"
 
 interp* _pglobal_interp = nullptr;

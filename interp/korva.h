@@ -228,6 +228,26 @@ struct korvaOptionSet {
 };
 extern korvaOptionSet korvaOptions;
 
+// Sets the process-wide interpreter state (the global interpreter pointer,
+// the options, the core's switches, depths and command stack, the progress
+// number) aside and restores it when destroyed, however a run ends. Between
+// the two, unknown commands are not handed to the operating system (autoexec
+// off) and the core's state starts fresh, so a caller's single-step mode or
+// command stack does not leak into a private interpreter's commands.
+class korvaProcessStateGuard {
+ public:
+  korvaProcessStateGuard();
+  ~korvaProcessStateGuard();
+  korvaProcessStateGuard(const korvaProcessStateGuard&) = delete;
+  korvaProcessStateGuard& operator=(const korvaProcessStateGuard&) = delete;
+  // The debug switch as the caller had it.
+  bool caller_debug() const;
+
+ private:
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
+};
+
 // ---- Interpreter record and command table ----
 
 // Prepares a record: empty table, empty result, the global frame current.
@@ -259,14 +279,6 @@ template <size_t N>
 void korvaRegisterCommands(interp* i, const CommandDef (&defs)[N]) {
   korvaRegisterCommands(i, defs, N);
 }
-// Registers every built-in command. With KORVA_BUILTINS_SANDBOX the commands
-// that reach outside the interpreter (files, programs, the console, the
-// current folder) are left out and `sleep` waits a few milliseconds at most:
-// the set for running text nobody vouches for.
-enum : unsigned { KORVA_BUILTINS_ALL = 0, KORVA_BUILTINS_SANDBOX = 1 };
-void korvaRegisterBuiltins(interp* i, unsigned flags = KORVA_BUILTINS_ALL);
-// True in an interpreter registered with KORVA_BUILTINS_SANDBOX.
-bool korvaSandboxed(interp* i);
 
 // ---- Evaluation ----
 
@@ -350,6 +362,23 @@ void korvaMarkStructRoot(Var* root);
 // The level of the current frame and the running procedure's name ("root").
 int korvaLevel(interp* i);
 const char* korvaProcName(interp* i);
+
+// ---- Procedures and the evaluator's switches ----
+
+// Defines a procedure (params null for a sub). Reports its own failures.
+int korvaDefineProc(interp* i, const char* cmd, const char* name, const char* params, const char* body);
+// Runs an anonymous procedure once: params and body as `proc` takes them,
+// argv[0] the name its frame runs under, argv[1..] the arguments. Reports its
+// own failures.
+int korvaApplyLambda(interp* i, const char* cmd, const char* params, const char* body, int argc, char** argv);
+// The operating-system command runner behind autoexec and `exec`.
+int korvaRunCommandLine(interp* i, int argc, char* const* argv);
+// The next error report is recorded but not printed (catch/try -quiet).
+void korvaSetQuietReport(bool quiet);
+// The single-step prompt before every command.
+void korvaSetStepMode(bool on);
+// A suspicious {*} was seen after this line of the script being run.
+void korvaSetExpandWarningLine(long line);
 
 // ---- Errors ----
 

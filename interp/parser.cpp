@@ -1,7 +1,7 @@
 // The parser: one forward pass over the text with constant state.
-#include "interp/parser.h"
+#include "interp/internal/parser.h"
 
-#include "interp/token_cache.h"
+#include "interp/internal/token_cache.h"
 
 #include <cstring>
 #include <iterator>

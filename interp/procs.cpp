@@ -1,5 +1,5 @@
 // Procedures: definition (the descriptor and its formals) and the call.
-#include "interp/procs.h"
+#include "interp/internal/procs.h"
 
 #include <cstring>
 #include <exception>

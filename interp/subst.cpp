@@ -3,7 +3,7 @@
 // definitions use it (commands only) for parameter defaults.
 #include <cstring>
 
-#include "interp/eval_internal.h"
+#include "interp/internal/eval_internal.h"
 #include "support/escape.h"
 
 namespace {

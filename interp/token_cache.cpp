@@ -1,4 +1,4 @@
-#include "interp/token_cache.h"
+#include "interp/internal/token_cache.h"
 
 #include <cstring>
 #include <functional>

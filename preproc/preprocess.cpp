@@ -6,7 +6,6 @@
 #include <new>
 
 #include "interp/korva.h"
-#include "interp/state.h"
 #include "platform/console.h"
 #include "preproc/calc_rewrite.h"
 #include "preproc/macro_table.h"
@@ -152,7 +151,7 @@ int korvaPreprocess(std::string* text, const char* context, bool evaluate) {
     return KORVA_PP_ABANDONED;
   }
   // The evaluator's error messages mention a {*} seen in this text.
-  korva_state.expand_warning_line = outcome.star_line;
+  korvaSetExpandWarningLine(outcome.star_line);
   if (outcome.result == KORVA_PP_EXIT) korva_exit_code = outcome.exit_code;
   if (outcome.result < 0) return outcome.result;
   *text = std::move(outcome.text);

@@ -9,6 +9,14 @@
 namespace korva {
 class hash_table;
 }
+struct interp;
+
+// The preprocessor evaluates #if conditions and #exec texts in a private
+// interpreter of its own. The layer that knows the built-in commands hands it
+// the routine that makes one (registers the commands and the start-up
+// variables into a prepared record); without it the private interpreter has
+// no commands.
+void korvaSetPreprocessorInterpMaker(void (*make)(interp*));
 
 // Results of korvaPreprocess below 1. A positive result is the length of the
 // processed text; 0 means the text was (or became) empty.

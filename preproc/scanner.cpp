@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "interp/korva.h"
-#include "interp/state.h"
 #include "platform/console.h"
 #include "preproc/macro_table.h"
 #include "preproc/preprocess.h"

@@ -1,6 +1,7 @@
 #include "fuzz_common.h"
 
-#include "interp/state.h"
+#include "commands/builtins.h"
+#include "interp/internal/state.h"
 #include "platform/console.h"
 
 namespace {

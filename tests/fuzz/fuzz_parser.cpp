@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "fuzz_common.h"
-#include "interp/parser.h"
+#include "interp/internal/parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text = fuzz_text(data, size);

@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "interp/state.h"
+#include "commands/builtins.h"
+#include "interp/internal/state.h"
 #include "platform/console.h"
 #include "korva_test.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "interp/parser.h"
+#include "interp/internal/parser.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "interp/token_cache.h"
+#include "interp/internal/token_cache.h"
 #include "korva_test.h"
 
 namespace {

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "host/common/startup.h"
-#include "interp/state.h"
+#include "commands/builtins.h"
+#include "commands/startup_vars.h"
+#include "host/common/run.h"
+#include "interp/internal/state.h"
 #include "platform/console.h"
 #include "platform/process.h"
 
 namespace {
+// Tests that run the preprocessor alone still give it its private interpreter.
+const bool kPreprocessorReady = (korvaInstallPreprocessorInterp(), true);
 constexpr size_t kTestStack = size_t{1} << 30;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "interp/korva.h"
-#include "interp/state.h"
+#include "interp/internal/state.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "preproc/preprocess.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "interp/parser.h"
+#include "interp/internal/parser.h"
 
 // One token and the parser's state right after it, as offsets into the text.
 struct korvaCachedToken {

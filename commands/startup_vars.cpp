@@ -1,14 +1,14 @@
-// Start-up variables and the script pipeline shared by korva and skiprock.
-#include "host/common/startup.h"
+// The start-up variables every program's interpreter gets.
+#include "commands/startup_vars.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "expr/numbers.h"
+#include "commands/builtins.h"
 #include "interp/korva.h"
 #include "platform/process.h"
-#include "preproc/pipeline.h"
 #include "support/escape.h"
 
 namespace {
@@ -71,11 +71,6 @@ void korvaSetStartVars(interp* i, int count, const char* const* list) {
   set_var(i, "tcl_cgi", "0");
 }
 
-void korvaCreateInterp(interp* i) {
-  korvaInitInterp(i);
-  korvaRegisterBuiltins(i);
-}
-
 void korvaSetStartVarsAgain(interp* i) {
   std::vector<std::string> words = start_list();
   std::vector<const char*> list;
@@ -83,19 +78,3 @@ void korvaSetStartVarsAgain(interp* i) {
   korvaSetStartVars(i, static_cast<int>(list.size()), list.data());
 }
 
-int korvaRunScriptText(interp* i, const std::string& text) { return korvaEvalScriptText(i, text, ""); }
-
-int korvaExitStatus(interp* i, int code) {
-  switch (code) {
-    case KORVA_OK:
-    case KORVA_RETURN:
-      return 0;
-    case KORVA_EXIT: {
-      int64_t status = 0;
-      korvaReadInt(i->result.c_str(), status);
-      return static_cast<int>(status & 0xff);
-    }
-    default:
-      return 1;
-  }
-}

@@ -29,10 +29,3 @@ constexpr int kMaxProcLevel = 1000;
 // The handler of every procedure's command record.
 int korvaCallProc(interp* i, int argc, char** argv, void* privdata);
 
-// Runs an anonymous procedure once: params and body as `proc` takes them,
-// argv[0] the name its frame runs under, argv[1..] the arguments. Reports its
-// own failures.
-int korvaApplyLambda(interp* i, const char* cmd, const char* params, const char* body, int argc, char** argv);
-
-// Defines a procedure (params null for a sub). Reports its own failures.
-int korvaDefineProc(interp* i, const char* cmd, const char* name, const char* params, const char* body);

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "interp/korva.h"
-#include "interp/parser.h"
+#include "interp/internal/parser.h"
 
 // Expands the text of a "${...}" or "$$name" reference into a variable's value.
 bool korvaExpandName(interp* i, std::string_view text, std::string& value);
@@ -26,5 +26,3 @@ int korvaStepPrompt(interp* i, const char* command_word);
 bool korvaTraced(interp* i, const char* command_word);
 void korvaTraceExec(interp* i, long counter, int argc, char* const* argv);
 void korvaTraceReturn(interp* i, long counter, const char* command_word);
-// The operating-system command runner behind autoexec and `exec`.
-int korvaRunCommandLine(interp* i, int argc, char* const* argv);

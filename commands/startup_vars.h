@@ -1,0 +1,18 @@
+// The start-up variables: what korva, skiprock, the tests and the
+// preprocessor's private interpreter all start from.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct interp;
+
+// Creates the start-up variables from an argument list: element 0 is a
+// placeholder, then the program (or script) path, then the arguments.
+void korvaSetStartVars(interp* i, int count, const char* const* list);
+
+// Sets the start-up variables from the list korvaSetStartVars last received,
+// so that a private interpreter (the preprocessor's) sees what the program's
+// interpreter sees.
+void korvaSetStartVarsAgain(interp* i);
+

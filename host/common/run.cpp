@@ -1,0 +1,34 @@
+// The pipeline from a script text to a run, and the exit status a run gives:
+// shared by korva and skiprock.
+#include "host/common/run.h"
+
+#include <cstdint>
+
+#include "expr/numbers.h"
+#include "interp/korva.h"
+#include "commands/builtins.h"
+#include "plugin_host/lib_command.h"
+#include "preproc/pipeline.h"
+
+void korvaCreateInterp(interp* i) {
+  korvaInitInterp(i);
+  korvaRegisterBuiltins(i);
+  korvaRegisterPluginHost(i);
+}
+
+int korvaRunScriptText(interp* i, const std::string& text) { return korvaEvalScriptText(i, text, ""); }
+
+int korvaExitStatus(interp* i, int code) {
+  switch (code) {
+    case KORVA_OK:
+    case KORVA_RETURN:
+      return 0;
+    case KORVA_EXIT: {
+      int64_t status = 0;
+      korvaReadInt(i->result.c_str(), status);
+      return static_cast<int>(status & 0xff);
+    }
+    default:
+      return 1;
+  }
+}
