@@ -89,6 +89,7 @@ void RecordingWindowSystem::pump(EventSink& sink) {
   while (!events.empty() && id_ != 0) {
     WindowEvent e = events.front();
     events.pop_front();
+    if (e.kind == EventKind::destroyed) id_ = 0;  // as when a parent takes its children along
     sink.on_event(e);
   }
 }

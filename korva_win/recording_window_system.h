@@ -11,7 +11,7 @@
 
 namespace korva_win {
 
-class RecordingWindowSystem final : public WindowSystem {
+class RecordingWindowSystem : public WindowSystem {
  public:
   // The last one the factory made (tests reach the window through it).
   static RecordingWindowSystem* last;

@@ -76,7 +76,6 @@ int win_circle(const WinCall& c) {
     }
   }
   if (c.has(5)) d = arg_at_least(c.argv[5], 2);
-  else d = 2;
   mark(1201);
   if (filled && fill == pen.colour) {
     // One wide zero-length line with round ends: a disc of diameter d.
