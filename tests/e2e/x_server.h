@@ -21,6 +21,7 @@ class XServer {
   bool ok() const { return dpy_ != nullptr; }
   const std::string& display_name() const { return name_; }
   Display* connection() const { return dpy_; }
+  int pid() const { return pid_; }
 
   // The colour of one pixel of a window as 0xRRGGBB.
   uint32_t pixel(unsigned long window, int x, int y);
