@@ -2,17 +2,16 @@
 // subcommand in its table (names compared exactly) and calls it. No C++
 // exception leaves the handler: a fault is reported and the command fails.
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iterator>
 #include <string_view>
 
+#include "korva_win/colours.h"
 #include "korva_win/plugin_state.h"
 #include "korva_win/win_command.h"
 #include "korva_win/window.h"
-#include "korva_win/colours.h"
 #include "platform/console.h"
 #include "support/str_format.h"
 
@@ -51,6 +50,7 @@ const WinSubcommand* find_subcommand(const char* name) {
 
 int run_win(struct interp* i, int argc, char** argv) {
   mark(1000);
+  if (argc < 1 || argv == nullptr) return KORVA_ABI_ERROR;
   ++window_state().win_call_count;
   if (!korva_init(i)) return KORVA_ABI_ERROR;
   const WinCall call{i, argc, argv};
@@ -80,7 +80,6 @@ void WinCall::result_number(long value) const {
 
 int arg_int(const char* word) {
   constexpr long kLimit = 16777216;
-  errno = 0;
   long v = std::strtol(word, nullptr, 10);
   return static_cast<int>(std::clamp(v, -kLimit, kLimit));
 }

@@ -60,8 +60,11 @@ X11WindowSystem::~X11WindowSystem() {
   if (blank_cursor_) XFreeCursor(dpy_, blank_cursor_);
   XCloseDisplay(dpy_);
   if (g_our_display == dpy_) {
+    // Hand the handler back (the library may be unloaded next), unless
+    // someone installed another one after ours.
     g_our_display = nullptr;
-    if (XSetErrorHandler(g_previous_handler) != on_x_error) XSetErrorHandler(on_x_error);
+    XErrorHandler current = XSetErrorHandler(g_previous_handler);
+    if (current != on_x_error) XSetErrorHandler(current);
   }
 }
 
