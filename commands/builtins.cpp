@@ -9,26 +9,9 @@
 
 namespace {
 
-// Commands that reach outside the interpreter: the file system, other
-// programs, the terminal, the current folder, plug-ins.
-const char* const kOutsideWorld[] = {
-    "autoexec", "cd",      "chdir", "close", "console", "eof",      "exec",   "file", "filesize",
-    "gets",     "halt",    "inputbox", "is_dir", "is_file", "lib", "md",     "mkdir", "mkdirs",
-    "open",     "rewind",  "run",   "screen", "seek",  "source",   "tell",   "unlink",
-};
-
 // Values stay small in a sandbox, so that a budget of commands also bounds memory.
 constexpr size_t kSandboxValueBytes = size_t{1} << 20;
 constexpr size_t kSandboxElements = size_t{1} << 16;
-
-void leave_out_outside_world(interp* i) {
-  for (const char* name : kOutsideWorld) {
-    if (Command* c = korvaGetCommand(i, name)) {
-      i->commands.erase(i->commands.begin() + (c - i->commands.data()));
-      i->command_count = static_cast<int>(i->commands.size());
-    }
-  }
-}
 
 // The preprocessor's private interpreter: every built-in and the start-up
 // variables the program's own interpreter got.
@@ -40,6 +23,13 @@ void make_private_interp(interp* i) {
 }  // namespace
 
 void korvaRegisterBuiltins(interp* i, unsigned flags) {
+  // A sandboxed table never receives the commands that reach outside the
+  // process (rows flagged KORVA_CMD_OUTSIDE), whoever registers them.
+  if (flags & KORVA_BUILTINS_SANDBOX) {
+    i->sandboxed = true;
+    i->max_value_bytes = kSandboxValueBytes;
+    i->max_elements = kSandboxElements;
+  }
   register_table_commands(i);
   register_variable_commands(i);
   register_error_commands(i);
@@ -65,12 +55,6 @@ void korvaRegisterBuiltins(interp* i, unsigned flags) {
   register_vars_commands(i);
   register_source_commands(i);
   korvaInstallPreprocessorInterp();
-  if (flags & KORVA_BUILTINS_SANDBOX) {
-    i->sandboxed = true;
-    i->max_value_bytes = kSandboxValueBytes;
-    i->max_elements = kSandboxElements;
-    leave_out_outside_world(i);
-  }
 }
 
 bool korvaSandboxed(interp* i) { return i && i->sandboxed; }

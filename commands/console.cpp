@@ -156,7 +156,7 @@ int cmd_console(interp* i, int argc, char** argv, void*) {
 }
 
 const CommandDef kConsoleCommands[] = {
-    {"console", cmd_console, 2, -1, "console subcommand ?arg ...? -- the console: title, cursor, size, window"},
+    {"console", cmd_console, 2, -1, "console subcommand ?arg ...? -- the console: title, cursor, size, window", KORVA_CMD_OUTSIDE},
 };
 
 }  // namespace

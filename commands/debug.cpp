@@ -36,10 +36,10 @@ int cmd_run(interp* i, int argc, char** argv, void*) {
 }
 
 const CommandDef kDebugCommands[] = {
-    {"exec", cmd_exec, 2, -1, "exec command ?arg ...? -- run a system command line; answers its exit code"},
-    {"halt", cmd_halt, 1, -1, "halt -- enter single-step mode (when option breakpoint is on)"},
+    {"exec", cmd_exec, 2, -1, "exec command ?arg ...? -- run a system command line; answers its exit code", KORVA_CMD_OUTSIDE},
+    {"halt", cmd_halt, 1, -1, "halt -- enter single-step mode (when option breakpoint is on)", KORVA_CMD_OUTSIDE},
     {"resume", cmd_resume, 1, -1, "resume -- leave single-step mode"},
-    {"run", cmd_run, 2, -1, "run program ?arg ...? -- start a program without a shell; answers its exit status"},
+    {"run", cmd_run, 2, -1, "run program ?arg ...? -- start a program without a shell; answers its exit status", KORVA_CMD_OUTSIDE},
 };
 
 }  // namespace

@@ -176,13 +176,13 @@ int cmd_gets(interp* i, int argc, char** argv, void*) {
 namespace {
 
 const CommandDef kFileHandleCommands[] = {
-    {"close", cmd_close, 2, 2, "close handle -- close an open file; 1 when it closed cleanly"},
-    {"eof", cmd_eof, 2, 2, "eof handle -- 1 at the end of the file (also stdin, stdout, stderr)"},
-    {"gets", cmd_gets, 2, 5, "gets handle ?varname? ?-length n? -- read one line (into varname: its length)"},
-    {"open", cmd_open, 2, -1, "open path ?mode? ?retries? -- open a file (mode rb by default); answers its handle"},
-    {"rewind", cmd_rewind, 2, 2, "rewind handle -- back to the start of the file; 1 when there"},
-    {"seek", cmd_seek, 2, -1, "seek handle offset ?origin? -- move in the file (origin 0 start, 1 here, 2 end)"},
-    {"tell", cmd_tell, 2, 2, "tell handle -- the position in the file in bytes"},
+    {"close", cmd_close, 2, 2, "close handle -- close an open file; 1 when it closed cleanly", KORVA_CMD_OUTSIDE},
+    {"eof", cmd_eof, 2, 2, "eof handle -- 1 at the end of the file (also stdin, stdout, stderr)", KORVA_CMD_OUTSIDE},
+    {"gets", cmd_gets, 2, 5, "gets handle ?varname? ?-length n? -- read one line (into varname: its length)", KORVA_CMD_OUTSIDE},
+    {"open", cmd_open, 2, -1, "open path ?mode? ?retries? -- open a file (mode rb by default); answers its handle", KORVA_CMD_OUTSIDE},
+    {"rewind", cmd_rewind, 2, 2, "rewind handle -- back to the start of the file; 1 when there", KORVA_CMD_OUTSIDE},
+    {"seek", cmd_seek, 2, -1, "seek handle offset ?origin? -- move in the file (origin 0 start, 1 here, 2 end)", KORVA_CMD_OUTSIDE},
+    {"tell", cmd_tell, 2, 2, "tell handle -- the position in the file in bytes", KORVA_CMD_OUTSIDE},
 };
 
 }  // namespace

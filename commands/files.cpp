@@ -103,7 +103,7 @@ int cmd_file(interp* i, int argc, char** argv, void*) {
 }
 
 const CommandDef kFileCommands[] = {
-    {"file", cmd_file, 2, -1, "file subcommand ?arg ...? -- file and folder operations (exists, mkdir, open, ...)"},
+    {"file", cmd_file, 2, -1, "file subcommand ?arg ...? -- file and folder operations (exists, mkdir, open, ...)", KORVA_CMD_OUTSIDE},
 };
 
 }  // namespace

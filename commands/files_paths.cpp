@@ -102,15 +102,15 @@ int cmd_mkdirs(interp* i, int, char** argv, void*) { return answer(i, make_folde
 int cmd_cd(interp* i, int, char** argv, void*) { return answer(i, platform::change_directory(script_path(argv[1]))); }
 
 const CommandDef kPathCommands[] = {
-    {"cd", cmd_cd, 2, 2, "cd path -- change the current folder; 1 on success, 0 on failure"},
-    {"chdir", cmd_cd, 2, 2, "chdir path -- change the current folder; 1 on success, 0 on failure"},
-    {"filesize", cmd_filesize, 2, 2, "filesize path -- size of a file in bytes (0 when there is no such file)"},
-    {"is_dir", cmd_is_dir, 2, 2, "is_dir path -- 1 when the path names an existing folder"},
-    {"is_file", cmd_is_file, 2, 2, "is_file path -- 1 when the path names an existing file that is not a folder"},
-    {"md", cmd_mkdir, 2, 2, "md path -- create one folder; 1 on success, 0 on failure (also when it exists)"},
-    {"mkdir", cmd_mkdir, 2, 2, "mkdir path -- create one folder; 1 on success, 0 on failure (also when it exists)"},
-    {"mkdirs", cmd_mkdirs, 2, 2, "mkdirs path -- create a folder and every missing folder above it; 1 on success"},
-    {"unlink", cmd_unlink, 2, 2, "unlink path -- delete a file (not a folder); 1 on success, 0 on failure"},
+    {"cd", cmd_cd, 2, 2, "cd path -- change the current folder; 1 on success, 0 on failure", KORVA_CMD_OUTSIDE},
+    {"chdir", cmd_cd, 2, 2, "chdir path -- change the current folder; 1 on success, 0 on failure", KORVA_CMD_OUTSIDE},
+    {"filesize", cmd_filesize, 2, 2, "filesize path -- size of a file in bytes (0 when there is no such file)", KORVA_CMD_OUTSIDE},
+    {"is_dir", cmd_is_dir, 2, 2, "is_dir path -- 1 when the path names an existing folder", KORVA_CMD_OUTSIDE},
+    {"is_file", cmd_is_file, 2, 2, "is_file path -- 1 when the path names an existing file that is not a folder", KORVA_CMD_OUTSIDE},
+    {"md", cmd_mkdir, 2, 2, "md path -- create one folder; 1 on success, 0 on failure (also when it exists)", KORVA_CMD_OUTSIDE},
+    {"mkdir", cmd_mkdir, 2, 2, "mkdir path -- create one folder; 1 on success, 0 on failure (also when it exists)", KORVA_CMD_OUTSIDE},
+    {"mkdirs", cmd_mkdirs, 2, 2, "mkdirs path -- create a folder and every missing folder above it; 1 on success", KORVA_CMD_OUTSIDE},
+    {"unlink", cmd_unlink, 2, 2, "unlink path -- delete a file (not a folder); 1 on success, 0 on failure", KORVA_CMD_OUTSIDE},
 };
 
 }  // namespace

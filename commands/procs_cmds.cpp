@@ -38,7 +38,7 @@ int cmd_return(interp* i, int argc, char** argv, void*) {
 
 int cmd_gosub(interp* i, int, char** argv, void*) {
   Command* c = korvaGetCommand(i, argv[1]);
-  if (!c || !c->flags || c->name != argv[1]) return korvaError(i, argv[0], "'%s' is not a valid proc or sub", argv[1]);
+  if (!c || !(c->flags & KORVA_CMD_PROC) || c->name != argv[1]) return korvaError(i, argv[0], "'%s' is not a valid proc or sub", argv[1]);
   korvaCmdFunc handler = c->handler;
   void* privdata = c->privdata;
   std::string name = argv[1];

@@ -24,7 +24,7 @@ int cmd_source(interp* i, int, char** argv, void*) {
 }
 
 const CommandDef kSourceCommands[] = {
-    {"source", cmd_source, 2, 2, "source file -- run a script file here (preprocessed like the runner's scripts)"},
+    {"source", cmd_source, 2, 2, "source file -- run a script file here (preprocessed like the runner's scripts)", KORVA_CMD_OUTSIDE},
 };
 
 }  // namespace

@@ -35,14 +35,8 @@ int cmd_alias(interp* i, int argc, char** argv, void*) {
     if (quiet) return korvaSetResult(i, "0"), KORVA_OK;
     return korvaError(i, "alias", "Alias '%s' already exists", fresh);
   }
-  Command copy = *src;  // the record may move when the table grows
-  if (korvaRegisterCommand(i, fresh, copy.handler, copy.privdata, copy.flags) != KORVA_OK)
+  if (korvaAliasCommand(i, fresh, existing) != KORVA_OK)
     return korvaError(i, "alias", "Failed to register '%s' as alias for '%s'", fresh, existing);
-  Command* made = korvaGetCommand(i, fresh);
-  made->min_words = copy.min_words;
-  made->max_words = copy.max_words;
-  made->usage = copy.usage;
-  made->owner = copy.owner;
   korvaSetResult(i, "1");
   return KORVA_OK;
 }
@@ -60,31 +54,19 @@ int active_check(interp* i, const char* cmd, const char* name, const char* verb)
   return KORVA_OK;
 }
 
-void remove_command(interp* i, Command* c) {
-  i->commands.erase(i->commands.begin() + (c - i->commands.data()));
-  i->command_count = static_cast<int>(i->commands.size());
-}
-
 int cmd_rename(interp* i, int, char** argv, void*) {
   const char* old_name = argv[1];
   const char* new_name = argv[2];
   if (!korvaGetCommand(i, old_name)) return korvaError(i, argv[0], "Command '%s' not found", old_name);
   if (active_check(i, argv[0], old_name, "rename") != KORVA_OK) return KORVA_ERROR;
   if (!*new_name) {
-    remove_command(i, korvaGetCommand(i, old_name));
+    korvaUnregisterCommand(i, old_name);
     korvaSetResult(i, "", 0);
     return KORVA_OK;
   }
-  if (korvaGetCommand(i, new_name)) return korvaError(i, argv[0], "Command '%s' already exists", new_name);
-  Command moved = *korvaGetCommand(i, old_name);
-  remove_command(i, korvaGetCommand(i, old_name));
-  moved.name = (new_name[0] == ':' && new_name[1] == ':') ? new_name + 2 : new_name;
-  i->commands_sorted = 0;
-  auto at = i->commands.begin();
-  while (at != i->commands.end() && std::strcmp(at->name.c_str(), moved.name.c_str()) < 0) ++at;
-  i->commands.insert(at, std::move(moved));
-  i->command_count = static_cast<int>(i->commands.size());
-  i->commands_sorted = 1;
+  int rc = korvaRenameCommand(i, old_name, new_name);
+  if (rc == KORVA_DEFINED) return korvaError(i, argv[0], "Command '%s' already exists", new_name);
+  if (rc != KORVA_OK) return korvaError(i, argv[0], "Failed to rename '%s'", old_name);
   korvaSetResult(i, "", 0);
   return KORVA_OK;
 }
@@ -103,16 +85,16 @@ int cmd_undef(interp* i, int argc, char** argv, void*) {
   }
   if (filter)
     for (const auto& c : i->commands)
-      if (korva::glob_match(filter, c.name.c_str()) && (!procs_only || c.flags)) names.push_back(c.name);
+      if (korva::glob_match(filter, c.name.c_str()) && (!procs_only || (c.flags & KORVA_CMD_PROC))) names.push_back(c.name);
   long removed = 0;
   for (const auto& name : names) {
     Command* c = korvaGetCommand(i, name.c_str());
-    if (!c || (procs_only && !c->flags)) {
+    if (!c || (procs_only && !(c->flags & KORVA_CMD_PROC))) {
       if (quiet || filter) continue;
       return korvaError(i, argv[0], "Command '%s' not found", name.c_str());
     }
     if (active_check(i, argv[0], c->name.c_str(), "undef") != KORVA_OK) return KORVA_ERROR;
-    remove_command(i, korvaGetCommand(i, name.c_str()));
+    korvaUnregisterCommand(i, name.c_str());
     ++removed;
   }
   korvaSetResult(i, std::to_string(removed));
@@ -160,7 +142,7 @@ int list_commands(interp* i, int argc, char** argv, bool procs_only) {
   const char* pattern = argc > 1 ? argv[1] : nullptr;
   std::string out;
   for (const auto& c : i->commands) {
-    if (procs_only && !c.flags) continue;
+    if (procs_only && !(c.flags & KORVA_CMD_PROC)) continue;
     if (pattern && !korva::glob_match(pattern, c.name.c_str(), true)) continue;
     if (!out.empty()) out += ' ';
     out += c.name;
@@ -279,7 +261,7 @@ int cmd_autoexec(interp* i, int argc, char** argv, void*) {
 
 std::string usage_of(const Command& c) {
   if (c.usage) return c.usage;
-  if (c.flags) return c.name + " ... -- procedure defined by the script";
+  if (c.flags & KORVA_CMD_PROC) return c.name + " ... -- procedure defined by the script";
   return c.name + " -- no help available";
 }
 
@@ -299,7 +281,7 @@ int cmd_help(interp* i, int argc, char** argv, void*) {
 
 const CommandDef kTableCommands[] = {
     {"alias", cmd_alias, 3, 4, "alias new existing ?-nocomplain? -- make a second name for a command"},
-    {"autoexec", cmd_autoexec, 1, -1, "autoexec ?ON|OFF? -- run unknown commands as system commands, or show the setting"},
+    {"autoexec", cmd_autoexec, 1, -1, "autoexec ?ON|OFF? -- run unknown commands as system commands, or show the setting", KORVA_CMD_OUTSIDE},
     {"cmdcount", cmd_cmdcount, 1, -1,
      "cmdcount ?script ?varname?? ?-reset? -- commands dispatched so far, or by running a script"},
     {"commands", cmd_commands, 1, 2, "commands ?pattern? -- names of all commands"},

@@ -252,7 +252,7 @@ bool dispatch(interp* i, Words& w, int& rc) {
 
   if (rc == KORVA_OK) return true;
   if (rc == KORVA_RETURN) {
-    if (flags == 0) {
+    if (!(flags & KORVA_CMD_PROC)) {
       rc = korva_state.command_depth == 0 ? KORVA_OK : KORVA_RETURN;
       return false;
     }

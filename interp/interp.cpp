@@ -25,13 +25,6 @@ bool name_less(const Command& a, const Command& b) {
   return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;  // unsigned byte order
 }
 
-void sort_table(interp* i) {
-  i->commands_sorted = 0;
-  std::stable_sort(i->commands.begin(), i->commands.end(), name_less);
-  i->command_count = static_cast<int>(i->commands.size());
-  i->commands_sorted = 1;
-}
-
 // The start-up variables and error variables a tear-down removes first.
 const char* const kStartupVars[] = {
     "argc", "argv", "argv0", "env", "eof", "exe_name", "false", "NAN", "pi", "qbf",
@@ -106,37 +99,91 @@ void korvaFreeInterp(interp* i) {
   if (_pglobal_interp == i) _pglobal_interp = nullptr;
 }
 
-int korvaRegisterCommand(interp* i, const char* name, korvaCmdFunc handler, void* privdata, int flags) {
-  if (!name) return KORVA_ERROR;
-  // Command names are global: "::f" names the command "f", as lookups read it.
-  if (name[0] == ':' && name[1] == ':') name += 2;
-  if (korvaGetCommand(i, name)) return KORVA_DEFINED;
+namespace {
+
+const char* global_name(const char* name) {
+  return (name[0] == ':' && name[1] == ':') ? name + 2 : name;
+}
+
+bool refused(interp* i, uint16_t flags) { return i->sandboxed && (flags & KORVA_CMD_OUTSIDE); }
+
+// Puts a record into the sorted table at its place.
+int insert_command(interp* i, Command c) {
   try {
-    Command c;
-    c.name = name;
-    c.handler = handler;
-    c.privdata = privdata;
-    c.flags = static_cast<uint16_t>(flags);
-    i->commands.push_back(std::move(c));
+    auto at = std::lower_bound(i->commands.begin(), i->commands.end(), c, name_less);
+    i->commands.insert(at, std::move(c));
   } catch (const std::bad_alloc&) {
     return KORVA_ERROR;
   }
-  sort_table(i);
+  i->command_count = static_cast<int>(i->commands.size());
+  i->commands_sorted = 1;
   return KORVA_OK;
+}
+
+Command row_of(const CommandDef& def) {
+  Command c;
+  c.name = global_name(def.name);
+  c.handler = def.handler;
+  c.privdata = def.privdata;
+  c.flags = def.flags;
+  c.min_words = def.min_words;
+  c.max_words = def.max_words;
+  c.usage = def.usage;
+  return c;
+}
+
+}  // namespace
+
+int korvaRegisterCommand(interp* i, const char* name, korvaCmdFunc handler, void* privdata, int flags) {
+  if (!name) return KORVA_ERROR;
+  CommandDef def{name, handler, 0, -1, nullptr, static_cast<uint16_t>(flags), privdata};
+  return korvaRegisterCommandDef(i, def);
+}
+
+int korvaRegisterCommandDef(interp* i, const CommandDef& def, std::shared_ptr<void> owner) {
+  if (!def.name) return KORVA_ERROR;
+  if (refused(i, def.flags)) return KORVA_ERROR;
+  // Command names are global: "::f" names the command "f", as lookups read it.
+  if (korvaGetCommand(i, global_name(def.name))) return KORVA_DEFINED;
+  Command c = row_of(def);
+  c.owner = std::move(owner);
+  return insert_command(i, std::move(c));
+}
+
+bool korvaUnregisterCommand(interp* i, const char* name) {
+  Command* c = name ? korvaGetCommand(i, name) : nullptr;
+  if (!c) return false;
+  i->commands.erase(i->commands.begin() + (c - i->commands.data()));
+  i->command_count = static_cast<int>(i->commands.size());
+  return true;
+}
+
+int korvaRenameCommand(interp* i, const char* from, const char* to) {
+  Command* c = from && to ? korvaGetCommand(i, from) : nullptr;
+  if (!c) return KORVA_ERROR;
+  if (korvaGetCommand(i, global_name(to))) return KORVA_DEFINED;
+  Command moved = std::move(*c);
+  i->commands.erase(i->commands.begin() + (c - i->commands.data()));
+  moved.name = global_name(to);
+  return insert_command(i, std::move(moved));
+}
+
+int korvaAliasCommand(interp* i, const char* fresh, const char* existing) {
+  Command* src = fresh && existing ? korvaGetCommand(i, existing) : nullptr;
+  if (!src) return KORVA_ERROR;
+  if (korvaGetCommand(i, global_name(fresh))) return KORVA_DEFINED;
+  Command copy = *src;  // the record may move when the table grows
+  copy.name = global_name(fresh);
+  return insert_command(i, std::move(copy));
 }
 
 void korvaRegisterCommands(interp* i, const CommandDef* defs, size_t count) {
   std::vector<Command> fresh;
   fresh.reserve(count);
   for (size_t k = 0; k < count; ++k) {
+    if (refused(i, defs[k].flags)) continue;
     if (korvaGetCommand(i, defs[k].name)) continue;  // the table is still sorted here
-    Command c;
-    c.name = defs[k].name;
-    c.handler = defs[k].handler;
-    c.min_words = defs[k].min_words;
-    c.max_words = defs[k].max_words;
-    c.usage = defs[k].usage;
-    fresh.push_back(std::move(c));
+    fresh.push_back(row_of(defs[k]));
   }
   // Merging the sorted new rows into the sorted table costs one pass, where
   // sorting the whole table again for every family would not.
@@ -179,7 +226,7 @@ Command* korvaGetCommand(interp* i, const char* name) {
 
 namespace {
 
-// The specified search: the two ends first, then halving.
+// Ends first, then halving.
 Command* search_table(std::vector<Command>& t, const char* name) {
   if (t.front().name == name) return &t.front();
   if (t.back().name == name) return &t.back();

@@ -152,12 +152,20 @@ struct Callframe {
   std::string procname;           // the name the running procedure was called by
 };
 
+// Flags of a command table record.
+enum : uint16_t {
+  KORVA_CMD_PROC = 1,     // a procedure or sub defined by a script
+  // Reaches outside the process (files, programs, the terminal, the current
+  // folder, plug-ins): never registered in a sandboxed interpreter.
+  KORVA_CMD_OUTSIDE = 2,
+};
+
 // One command table record.
 struct Command {
   std::string name;
   korvaCmdFunc handler = nullptr;
   void* privdata = nullptr;       // a procedure's descriptor; null for built-ins
-  uint16_t flags = 0;             // 1: a procedure or sub defined by a script
+  uint16_t flags = 0;             // KORVA_CMD_* bits
   // Word counts (including the command word) the handler accepts; the
   // evaluator sends any other count to korvaWrongArgs. max -1: no upper limit.
   int min_words = 0;
@@ -254,8 +262,25 @@ class korvaProcessStateGuard {
 void korvaInitInterp(interp* i);
 // Tears an interpreter down completely. A null record is ignored.
 void korvaFreeInterp(interp* i);
-// 0 registered; 1 null name or no memory; KORVA_DEFINED when the name exists.
+// The command table. Only these routines change it; a name given with a "::"
+// prefix names the global command. Every routine that adds a command refuses
+// one flagged KORVA_CMD_OUTSIDE in a sandboxed interpreter (KORVA_ERROR).
+//
+// Registers one command: KORVA_OK; KORVA_ERROR for a null name, no memory or
+// a refused command; KORVA_DEFINED when the name exists.
 int korvaRegisterCommand(interp* i, const char* name, korvaCmdFunc handler, void* privdata, int flags);
+struct CommandDef;
+// Registers one command from a table row, with its word counts, usage, flags
+// and private data (kept alive by `owner` when given). Results as above.
+int korvaRegisterCommandDef(interp* i, const CommandDef& def, std::shared_ptr<void> owner = nullptr);
+// Removes a command; false when there is none of that name.
+bool korvaUnregisterCommand(interp* i, const char* name);
+// Gives a command another name: KORVA_OK; KORVA_ERROR when `from` does not
+// exist; KORVA_DEFINED when `to` does.
+int korvaRenameCommand(interp* i, const char* from, const char* to);
+// Registers `fresh` as a second name of the command `existing` (same handler,
+// counts, usage, flags and private data): results as korvaRenameCommand.
+int korvaAliasCommand(interp* i, const char* fresh, const char* existing);
 // The record, or null. Valid only until the table next changes.
 Command* korvaGetCommand(interp* i, const char* name);
 // Replaces the result by a copy of text (its first `length` bytes when length
@@ -272,8 +297,11 @@ struct CommandDef {
   int min_words;    // including the command word
   int max_words;    // -1: no limit
   const char* usage;  // one line: arguments, then what it does
+  uint16_t flags = 0;       // KORVA_CMD_* bits
+  void* privdata = nullptr;
 };
-// Registers a whole table at once (names already present are kept).
+// Registers a whole table at once (names already present are kept; rows a
+// sandbox refuses are left out).
 void korvaRegisterCommands(interp* i, const CommandDef* defs, size_t count);
 template <size_t N>
 void korvaRegisterCommands(interp* i, const CommandDef (&defs)[N]) {
@@ -379,6 +407,8 @@ void korvaSetQuietReport(bool quiet);
 void korvaSetStepMode(bool on);
 // A suspicious {*} was seen after this line of the script being run.
 void korvaSetExpandWarningLine(long line);
+// Whether the interpreter's debug mode is on (commands print their progress).
+bool korvaDebugMode();
 
 // ---- Errors ----
 

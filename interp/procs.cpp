@@ -141,13 +141,10 @@ int korvaDefineProc(interp* i, const char* cmd, const char* name, const char* pa
   pd->args = params ? params : "";
   pd->body = body ? body : "";
   if (params && !parse_formals(i, cmd, params, pd->formals)) return KORVA_ERROR;
-  int rc = korvaRegisterCommand(i, name, korvaCallProc, pd.get(), 1);
+  CommandDef def{name, korvaCallProc, 0, -1, nullptr, KORVA_CMD_PROC, pd.get()};
+  int rc = korvaRegisterCommandDef(i, def, pd);
   if (rc == KORVA_DEFINED) return korvaError(i, cmd, "'%s' is already defined", name);
   if (rc != KORVA_OK) return korvaError(i, cmd, "Failed to define '%s'", name);
-  Command* c = korvaGetCommand(i, name);
-  if (!c) return korvaError(i, cmd, "Failed to define '%s'", name);
-  c->owner = pd;
-  c->usage = nullptr;
   korvaSetResult(i, "", 0);
   return KORVA_OK;
 }

@@ -36,6 +36,48 @@ TEST(CommandTable, SmallTablesAndDuplicates) {
   EXPECT_EQ(_pglobal_interp, nullptr);
 }
 
+int privdata_handler(interp* i, int, char**, void* privdata) {
+  return korvaSetResult(i, static_cast<const char*>(privdata)), KORVA_OK;
+}
+
+TEST(CommandTable, RegisterUnregisterRenameThroughTheApi) {
+  interp i;
+  korvaInitInterp(&i);
+  static char data[] = "mine";
+  CommandDef def{"::probe", privdata_handler, 2, 3, "probe a ?b?", 0, data};
+  ASSERT_EQ(korvaRegisterCommandDef(&i, def), KORVA_OK);
+  Command* c = korvaGetCommand(&i, "probe");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->privdata, data);
+  EXPECT_EQ(c->min_words, 2);
+  EXPECT_EQ(c->max_words, 3);
+  EXPECT_EQ(korvaRegisterCommandDef(&i, def), KORVA_DEFINED);
+  ASSERT_EQ(korvaRegisterCommand(&i, "zeta", first_handler, nullptr, 0), KORVA_OK);
+  EXPECT_EQ(korvaRenameCommand(&i, "probe", "zeta"), KORVA_DEFINED);
+  EXPECT_EQ(korvaRenameCommand(&i, "nosuch", "x"), KORVA_ERROR);
+  ASSERT_EQ(korvaRenameCommand(&i, "probe", "alpha"), KORVA_OK);
+  EXPECT_EQ(korvaGetCommand(&i, "probe"), nullptr);
+  EXPECT_EQ(korvaGetCommand(&i, "alpha")->privdata, data);
+  ASSERT_EQ(korvaAliasCommand(&i, "omega", "alpha"), KORVA_OK);
+  EXPECT_EQ(korvaGetCommand(&i, "omega")->max_words, 3);
+  // Names stay sorted through every change: the lookup finds each one.
+  for (const char* n : {"alpha", "omega", "zeta"}) EXPECT_NE(korvaGetCommand(&i, n), nullptr) << n;
+  EXPECT_TRUE(korvaUnregisterCommand(&i, "alpha"));
+  EXPECT_FALSE(korvaUnregisterCommand(&i, "alpha"));
+  EXPECT_EQ(i.command_count, 2);
+  korvaFreeInterp(&i);
+}
+
+TEST(CommandTable, SandboxRefusesCommandsThatReachOutside) {
+  interp i;
+  korvaInitInterp(&i);
+  i.sandboxed = true;
+  EXPECT_EQ(korvaRegisterCommand(&i, "plugin_cmd", first_handler, nullptr, KORVA_CMD_OUTSIDE), KORVA_ERROR);
+  EXPECT_EQ(korvaGetCommand(&i, "plugin_cmd"), nullptr);
+  EXPECT_EQ(korvaRegisterCommand(&i, "inside", first_handler, nullptr, 0), KORVA_OK);
+  korvaFreeInterp(&i);
+}
+
 TEST(CommandTable, AliasRenameUndef) {
   TestInterp t;
   EXPECT_EQ(t.eval("alias assign set; assign q 5; set q").result, "5");
