@@ -2,19 +2,18 @@
 // balls, each erased with a black filled circle and drawn again one step on,
 // then `win active`, the way the embedded script does it. The `win` handler is
 // driven in-process with the words the interpreter would pass; prints the CPU
-// time per frame of this process and of the X server.
+// time per frame of this process.
 //   korva_win_frame_bench [FRAMES]
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "korva_win/plugin_state.h"
-#include "tests/e2e/x_server.h"
+#include "tests/e2e/win_screen.h"
 
 extern "C" int naksoCommandWin(struct interp* i, int argc, char** argv, void* privdata);
 
@@ -43,18 +42,6 @@ double wall_seconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// User plus system time of another process, from /proc.
-double process_seconds(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string field;
-  unsigned long utime = 0, stime = 0;
-  for (int k = 1; k <= 15 && in >> field; ++k) {
-    if (k == 14) utime = std::stoul(field);
-    if (k == 15) stime = std::stoul(field);
-  }
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 struct Ball {
   int x, y, dx, dy, d;
   std::string colour;
@@ -64,7 +51,7 @@ struct Ball {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 2000;
-  XServer x(1024, 768);
+  WinScreen x(1024, 768);
   if (!x.ok()) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return 1;
@@ -92,12 +79,12 @@ int main(int argc, char** argv) {
   };
   for (int k = 0; k < 50; ++k) frame();  // warm-up: fonts, caches, connection
 
-  const double cpu0 = cpu_seconds(), wall0 = wall_seconds(), server0 = process_seconds(x.pid());
+  const double cpu0 = cpu_seconds(), wall0 = wall_seconds();
   for (int k = 0; k < frames; ++k) frame();
   XSync(x.connection(), False);
-  const double cpu = cpu_seconds() - cpu0, wall = wall_seconds() - wall0, server = process_seconds(x.pid()) - server0;
+  const double cpu = cpu_seconds() - cpu0, wall = wall_seconds() - wall0;
   win({"close"});
-  std::printf("frames %d: program CPU %.1f us/frame, X server CPU %.1f us/frame, wall %.1f us/frame\n", frames,
-              cpu / frames * 1e6, server / frames * 1e6, wall / frames * 1e6);
+  std::printf("frames %d: program CPU %.1f us/frame, wall %.1f us/frame\n", frames, cpu / frames * 1e6,
+              wall / frames * 1e6);
   return 0;
 }

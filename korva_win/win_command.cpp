@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "korva_win/colours.h"
+#include "korva_win/handlers.h"
 #include "korva_win/plugin_state.h"
 #include "korva_win/win_command.h"
 #include "korva_win/window.h"
@@ -110,7 +111,7 @@ void print_unknown_subcommand(const WinCall& c) {
 
 }  // namespace korva_win
 
-extern "C" KORVA_PLUGIN_EXPORT int naksoCommandWin(struct interp* i, int argc, char** argv, void* /*privdata*/) {
+extern "C" int naksoCommandWin(struct interp* i, int argc, char** argv, void* /*privdata*/) {
   using namespace korva_win;
   try {
     return run_win(i, argc, argv);

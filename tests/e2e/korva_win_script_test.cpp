@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "script_process.h"
-#include "x_server.h"
+#include "win_screen.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ class WinScriptTest : public ::testing::Test {
 
   void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-  XServer x;
+  WinScreen x;
   std::unique_ptr<ScriptProcess> run;
 };
 

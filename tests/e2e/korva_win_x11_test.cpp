@@ -11,7 +11,7 @@
 #include "korva_win/plugin_state.h"
 #include "korva_win/window.h"
 #include "platform/console.h"
-#include "x_server.h"
+#include "win_screen.h"
 
 extern "C" int naksoCommandWin(struct interp* i, int argc, char** argv, void* privdata);
 
@@ -86,7 +86,7 @@ class WinX11Test : public ::testing::Test {
     return false;
   }
 
-  XServer x;
+  WinScreen x;
   std::string last_out;
 };
 

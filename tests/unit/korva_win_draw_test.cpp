@@ -4,7 +4,7 @@
 
 #include "korva_win/colours.h"
 #include "korva_win/window.h"
-#include "korva_win_test.h"
+#include "korva_win_win_test.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "korva_win/plugin_state.h"
 #include "korva_win/window.h"
-#include "korva_win_test.h"
+#include "korva_win_win_test.h"
 
 using korva_win::EventKind;
 using korva_win::kKeyEscape;

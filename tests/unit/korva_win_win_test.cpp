@@ -1,4 +1,4 @@
-#include "korva_win_test.h"
+#include "korva_win_win_test.h"
 
 #include <sstream>
 #include <vector>
