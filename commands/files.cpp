@@ -96,11 +96,10 @@ const SubcommandDef kFileSubcommands[] = {
     {"writeable", file_writeable, 2, 2, "writeable path -- 1 when this process may write the path"},
 };
 
-int cmd_file(interp* i, int argc, char** argv, void*) {
-  const SubcommandDef* row = korvaFindSubcommand(kFileSubcommands, argv[1]);
-  if (!row) return korvaError(i, argv[0], "Invalid command '%s'", argv[1]);
-  return korvaRunSubcommand(i, *row, argc, argv);
-}
+constexpr SubcommandTable kFileTable =
+    korvaSubcommandTable(kFileSubcommands, SubcommandCase::ascii_insensitive, SubcommandWords::from_subcommand);
+
+int cmd_file(interp* i, int argc, char** argv, void*) { return korvaDispatchSubcommand(i, kFileTable, argc, argv); }
 
 const CommandDef kFileCommands[] = {
     {"file", cmd_file, 2, -1, "file subcommand ?arg ...? -- file and folder operations (exists, mkdir, open, ...)", KORVA_CMD_OUTSIDE},

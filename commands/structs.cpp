@@ -1,13 +1,12 @@
 // Structs: definition, `new`, and the `struct` command's subcommands.
 // Field reads and writes (=> -> =>> <=> @>) are in struct_fields.cpp.
-#include <strings.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "commands/families.h"
 #include "commands/struct_fields.h"
+#include "commands/subcommands.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
 #include "support/item_list.h"
@@ -332,20 +331,32 @@ int delegate(interp* i, int argc, char** argv) {
   return handler(i, argc - 1, argv + 1, c->privdata);
 }
 
-int cmd_struct(interp* i, int argc, char** argv, void*) {
-  const char* sub = argv[1];
-  if (!strcasecmp(sub, "create")) return define(i, argc, argv, true);
-  if (!strcasecmp(sub, "set")) return argc == 3 ? struct_read_field(i, "struct item", argv[2]) : struct_write_field(i, argc - 1, argv + 1);
-  if (!strcasecmp(sub, "item")) return struct_read_field(i, "struct item", argv[2]);
-  if (!strcasecmp(sub, "copy")) return sub_copy(i, argc, argv);
-  if (!strcasecmp(sub, "clear")) return sub_clear(i, argc, argv);
-  if (!strcasecmp(sub, "size")) return sub_size(i, argc, argv);
-  if (!strcasecmp(sub, "elements")) return sub_elements(i, argc, argv);
-  if (!strcasecmp(sub, "unset")) return sub_unset(i, argc, argv);
-  if (!strcasecmp(sub, "dump") || !strcasecmp(sub, "setb") || !strcasecmp(sub, "ofaddressb"))
-    return delegate(i, argc, argv);
-  return define(i, argc, argv, false);
+int struct_create(interp* i, int argc, char** argv, void*) { return define(i, argc, argv, true); }
+int struct_set(interp* i, int argc, char** argv, void*) {
+  return argc == 3 ? struct_read_field(i, "struct item", argv[2]) : struct_write_field(i, argc - 1, argv + 1);
 }
+int struct_item(interp* i, int, char** argv, void*) { return struct_read_field(i, "struct item", argv[2]); }
+template <int (*F)(interp*, int, char**)>
+int whole(interp* i, int argc, char** argv, void*) {
+  return F(i, argc, argv);
+}
+
+const SubcommandDef kSubcommands[] = {
+    {"clear", whole<sub_clear>, 3, -1, nullptr},       {"copy", whole<sub_copy>, 3, -1, nullptr},
+    {"create", struct_create, 3, -1, nullptr},         {"dump", whole<delegate>, 3, -1, nullptr},
+    {"elements", whole<sub_elements>, 3, -1, nullptr}, {"item", struct_item, 3, -1, nullptr},
+    {"ofaddressb", whole<delegate>, 3, -1, nullptr},   {"set", struct_set, 3, -1, nullptr},
+    {"setb", whole<delegate>, 3, -1, nullptr},         {"size", whole<sub_size>, 3, -1, nullptr},
+    {"unset", whole<sub_unset>, 3, -1, nullptr},
+};
+
+// Any other word names the struct to define: `struct name ?size? {fields}`.
+int define_named(interp* i, int argc, char** argv) { return define(i, argc, argv, false); }
+
+constexpr SubcommandTable kStructTable =
+    korvaSubcommandTable(kSubcommands, SubcommandCase::ascii_insensitive, SubcommandWords::whole_command, define_named);
+
+int cmd_struct(interp* i, int argc, char** argv, void*) { return korvaDispatchSubcommand(i, kStructTable, argc, argv); }
 
 const CommandDef kStructCommands[] = {
     {"new", cmd_new, 3, 3, "new template name -- make a zero-filled struct with the template's layout"},
