@@ -17,14 +17,14 @@ namespace {
 // The largest block a script may ask for.
 constexpr long kMaxStructSize = 64L * 1024 * 1024;
 
-struct FieldSpec {
+struct FieldDef {
   std::string name;
   long width;
 };
 
 // Splits the fields text into field definitions: one per line, a braced
 // group as one line, and lines of 4, 6, 8 ... words as pairs.
-std::vector<std::string> spec_lines(const std::string& text) {
+std::vector<std::string> definition_lines(const std::string& text) {
   std::vector<std::string> lines, definitions;
   std::string cur;
   int depth = 0;
@@ -73,8 +73,8 @@ std::vector<std::string> spec_lines(const std::string& text) {
   return definitions;
 }
 
-bool parse_specs(interp* i, const char* name, const std::string& fields, std::vector<FieldSpec>& out, long& sum) {
-  std::vector<std::string> definitions = spec_lines(fields);
+bool parse_field_definitions(interp* i, const char* name, const std::string& fields, std::vector<FieldDef>& out, long& sum) {
+  std::vector<std::string> definitions = definition_lines(fields);
   if (definitions.empty()) {
     korvaError(i, "struct", "Failed to parse struct field(s)");
     return false;
@@ -93,7 +93,7 @@ bool parse_specs(interp* i, const char* name, const std::string& fields, std::ve
                        korvaLevel(i), korvaProcName(i));
       return false;
     }
-    FieldSpec f{std::string(korva::trimmed(std::string_view(field_text).substr(0, std::min<size_t>(gap, 256)), " \t")), static_cast<long>(korvaDecimalOf(field_text.c_str() + gap))};
+    FieldDef f{std::string(korva::trimmed(std::string_view(field_text).substr(0, std::min<size_t>(gap, 256)), " \t")), static_cast<long>(korvaDecimalOf(field_text.c_str() + gap))};
     if (f.name.empty() || f.width < 1 || f.width > kMaxStructSize) {
       korvaReportError(i, "struct create: Syntax error in struct '%s' field => '%s' at level %i in %s\r\n", name,
                        field_text.c_str(), korvaLevel(i), korvaProcName(i));
@@ -111,7 +111,7 @@ bool parse_specs(interp* i, const char* name, const std::string& fields, std::ve
 }
 
 // Makes the root and field variables over a new block; the block address, or 0.
-uintptr_t create_struct(interp* i, const char* name, long size, const std::vector<FieldSpec>& fields,
+uintptr_t create_struct(interp* i, const char* name, long size, const std::vector<FieldDef>& fields,
                         const char* init) {
   uintptr_t block = korvaBlockAlloc(static_cast<size_t>(size));
   if (!block) return 0;
@@ -170,9 +170,9 @@ int define(interp* i, int argc, char** argv, bool create_word) {
     if (korvaOptions.verbose) korvaError(i, "struct", "Variable '%s' already exists", name.c_str());
     return korvaSetResult(i, "0"), KORVA_ERROR;
   }
-  std::vector<FieldSpec> fields;
+  std::vector<FieldDef> fields;
   long sum = 0;
-  if (!parse_specs(i, name.c_str(), words.back(), fields, sum)) return korvaSetResult(i, "0"), KORVA_ERROR;
+  if (!parse_field_definitions(i, name.c_str(), words.back(), fields, sum)) return korvaSetResult(i, "0"), KORVA_ERROR;
   if (declared >= 1 && declared < sum) {
     if (korvaOptions.verbose)
       korvaReportError(i, "Combined struct fields '%li' exceed struct size '%li' at level %i in %s\r\n", sum, declared,
@@ -201,7 +201,7 @@ int cmd_new(interp* i, int, char** argv, void*) {
   Var* t = korvaGetVar(i, tname, -1);
   if (!t || t->type != VT_STRUCT) return korvaError(i, argv[0], "Source template '%s' not found", tname);
   if (!t->members) return korvaError(i, argv[0], "%s source struct", "Invalid");
-  std::vector<FieldSpec> fields;
+  std::vector<FieldDef> fields;
   long sum = 0;
   t->members->for_each([&](const korva::ItemList::Item& item) {
     auto* m = reinterpret_cast<Var*>(item.key_val);
