@@ -27,7 +27,7 @@ namespace {
 constexpr size_t kScriptStack = size_t{1} << 30;
 
 int usage() {
-  std::fprintf(stderr, "usage: korva [-E] [FILE | -c TEXT] [ARG ...]\n");
+  platform::console_printf(platform::Stream::err, "usage: korva [-E] [FILE | -c TEXT] [ARG ...]\n");
   return 1;
 }
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   } else if (argc > first) {
     std::string reason;
     if (!platform::read_file(argv[first], text, reason)) {
-      std::fprintf(stderr, "korva: cannot read '%s': %s\n", argv[first], reason.c_str());
+      platform::console_printf(platform::Stream::err, "korva: cannot read '%s': %s\n", argv[first], reason.c_str());
       return 1;
     }
     script_name = argv[first];
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   } else {
     std::string reason;
     if (!platform::read_stdin(text, reason)) {
-      std::fprintf(stderr, "korva: cannot read '-': %s\n", reason.c_str());
+      platform::console_printf(platform::Stream::err, "korva: cannot read '-': %s\n", reason.c_str());
       return 1;
     }
     script_name = "-";
