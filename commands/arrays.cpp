@@ -6,6 +6,7 @@
 #include "commands/arrays_internal.h"
 #include "commands/families.h"
 #include "commands/subcommands.h"
+#include "commands/unset.h"
 #include "expr/numbers.h"
 #include "support/ascii_compare.h"
 #include "support/glob.h"
@@ -77,8 +78,9 @@ int sub_unset(interp* i, int argc, char** argv) {
     const char* name = argv[k];
     if (name[0] == '-') continue;
     if (std::strchr(name, '(') && std::strchr(name, ')')) {
-      std::string script = "unset {" + std::string(name) + "}" + (quiet ? " -nocomplain" : "");
-      if (korvaEval(i, script) != KORVA_OK) return KORVA_ERROR;
+      UnsetOptions element;
+      element.nocomplain = quiet;
+      if (korvaUnsetVariable(i, name, element) != KORVA_OK) return KORVA_ERROR;
       ++removed;
       continue;
     }
@@ -95,8 +97,9 @@ int sub_unset(interp* i, int argc, char** argv) {
       delete a->table;
     }
     a->table = nullptr;
-    std::string script = "unset {" + std::string(name) + "} -const";
-    if (korvaEval(i, script) != KORVA_OK) return KORVA_ERROR;
+    UnsetOptions whole;
+    whole.constants = true;
+    if (korvaUnsetVariable(i, name, whole) != KORVA_OK) return KORVA_ERROR;
     ++removed;
   }
   korvaSetResult(i, std::to_string(removed));

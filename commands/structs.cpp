@@ -7,6 +7,7 @@
 #include "commands/families.h"
 #include "commands/struct_fields.h"
 #include "commands/subcommands.h"
+#include "commands/unset.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
 #include "support/item_list.h"
@@ -110,6 +111,15 @@ bool parse_field_definitions(interp* i, const char* name, const std::string& fie
   return true;
 }
 
+// Takes a half-built struct away again (its root, the fields made so far and
+// its block); answers 0, the address of no struct.
+uintptr_t undo_struct(interp* i, const char* name) {
+  UnsetOptions quiet;
+  quiet.nocomplain = true;
+  korvaUnsetVariable(i, name, quiet);
+  return 0;
+}
+
 // Makes the root and field variables over a new block; the block address, or 0.
 uintptr_t create_struct(interp* i, const char* name, long size, const std::vector<FieldDef>& fields,
                         const char* init) {
@@ -133,13 +143,12 @@ uintptr_t create_struct(interp* i, const char* name, long size, const std::vecto
     if (korvaGetVar(i, field_name.c_str(), -1)) {
       korvaReportError(i, "struct create: Member variable '%s' already exists at level %i in %s\r\n",
                        field_name.c_str(), korvaLevel(i), korvaProcName(i));
-      return 0;
+      return undo_struct(i, name);
     }
     if (set_var(i, field_name.c_str(), std::to_string(at).c_str()) != KORVA_OK) {
       korvaReportError(i, "struct: Failed to create member variable '%s->%s' at level %i in %s\r\n", name,
                        f.name.c_str(), korvaLevel(i), korvaProcName(i));
-      korvaEval(i, "unset {" + std::string(name) + "} -nocomplain");
-      return 0;
+      return undo_struct(i, name);
     }
     Var* fv = korvaGetVar(i, field_name.c_str(), -1);
     fv->length = f.width;
@@ -313,11 +322,8 @@ int sub_elements(interp* i, int argc, char** argv) {
   return KORVA_OK;
 }
 
-int sub_unset(interp* i, int argc, char** argv) {
-  std::string script = "unset";
-  for (int k = 2; k < argc; ++k) script += " {" + std::string(argv[k]) + "}";
-  return korvaEval(i, script);
-}
+// `struct unset name ...` is `unset name ...`.
+int sub_unset(interp* i, int argc, char** argv) { return korvaUnsetWords(i, argc - 1, argv + 1); }
 
 // `struct dump`, `setb`, `ofaddressb`: handed to the commands of those names.
 int delegate(interp* i, int argc, char** argv) {
