@@ -61,13 +61,12 @@ int link_element(interp* i, const char* cmd, const std::string& source, const st
   std::string key = close != std::string::npos && close > open ? source.substr(open + 1, close - open - 1) : "";
   if (key.empty()) return korvaError(i, cmd, "Invalid array subscript '%s'", source.c_str());
   if (!f) return korvaError(i, cmd, "Error processing %s", source.c_str());
-  Callframe* saved = i->callframe;
-  i->callframe = f;
   std::string value;
   Var* array = find_in(f, name);
+  CallframeSwitch in_target(i, f);
   bool exists = array && array->type == VT_ARRAY && korvaArrayGet(i, array, key.c_str(), value);
   int rc = exists ? KORVA_OK : korvaArrayElementSet(i, name.c_str(), key.c_str(), "", false, false);
-  i->callframe = saved;
+  in_target.restore();
   if (rc != KORVA_OK) return korvaError(i, cmd, "Can't create new parent var '%s'", source.c_str());
   array = find_in(f, name);
   if (array && array->link) array = array->link;
@@ -210,14 +209,11 @@ int cmd_static(interp* i, int argc, char** argv, void*) {
 int cmd_uplevel(interp* i, int argc, char** argv, void*) {
   const char* script = argc == 2 ? argv[1] : argv[2];
   int target = argc == 2 ? 0 : level_of(i, argv[1]);
-  Callframe* saved = i->callframe;
   Callframe* f = i->callframe;
   while (f && f->level != target && f->parent) f = f->parent;
   if (!f || f->level != target) return korvaError(i, argv[0], "Callframe %i not found", target);
-  i->callframe = f;
-  int code = korvaEval(i, script);
-  i->callframe = saved;
-  return code;
+  CallframeSwitch in_target(i, f);
+  return korvaEval(i, script);
 }
 
 const CommandDef kLinkCommands[] = {

@@ -344,6 +344,25 @@ const char* korvaResolveVarValue(interp* i, const char* text);
 // Pushes a new frame for a procedure call; korvaDropCallFrame releases it.
 Callframe* korvaPushCallFrame(interp* i);
 void korvaDropCallFrame(interp* i);
+// Makes `frame` the current frame until destroyed (or restore() is called),
+// then puts back the frame that was current; a null frame switches nothing.
+class CallframeSwitch {
+ public:
+  CallframeSwitch(interp* i, Callframe* frame) : i_(frame ? i : nullptr), saved_(i->callframe) {
+    if (frame) i->callframe = frame;
+  }
+  ~CallframeSwitch() { restore(); }
+  CallframeSwitch(const CallframeSwitch&) = delete;
+  CallframeSwitch& operator=(const CallframeSwitch&) = delete;
+  void restore() {
+    if (i_) i_->callframe = saved_;
+    i_ = nullptr;
+  }
+
+ private:
+  interp* i_;
+  Callframe* saved_;
+};
 // Turns every link that stands for `target` into a plain empty variable;
 // called before a record is removed so that no link is left pointing at it.
 void korvaForgetLinksTo(interp* i, Var* target);
