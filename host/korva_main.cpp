@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/startup_vars.h"
+#include "host/common/interpreter.h"
 #include "host/common/run.h"
 #include "interp/korva.h"
 #include "platform/console.h"
@@ -83,16 +84,14 @@ int main(int argc, char** argv) {
 
   int status = 1;
   platform::run_with_stack(kScriptStack, [&] {
-    interp i;
-    korvaCreateInterp(&i);
-    korvaSetStartVars(&i, static_cast<int>(list.size()), list.data());
+    korva::Interpreter i;
+    korvaSetStartVars(i.get(), static_cast<int>(list.size()), list.data());
     if (echo) {
       status = echo_processed(text);
     } else {
-      int code = korvaRunScriptText(&i, text);
-      status = korvaExitStatus(&i, code);
+      int code = korvaRunScriptText(i.get(), text);
+      status = korvaExitStatus(i.get(), code);
     }
-    korvaFreeInterp(&i);
   });
   platform::console_flush(platform::Stream::out);
   platform::console_flush(platform::Stream::err);
