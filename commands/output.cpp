@@ -33,7 +33,7 @@ int invalid_handle(interp* i, const char* cmd, int64_t handle) {
 // error, not a quiet loss of the text.
 int write_to_file(interp* i, const char* cmd, const char* word, const std::string& text, bool newline) {
   int64_t handle = korvaDecimalOf(word);
-  platform::OpenFile* f = handle > 0 ? open_file_of(handle) : nullptr;
+  platform::OpenFile* f = handle > 0 ? open_file_of(i, handle) : nullptr;
   if (!f) return invalid_handle(i, cmd, handle);
   bool ok = f->write(text.data(), text.size());
   if (ok && newline) ok = f->write(platform::kFileLineEnd, sizeof platform::kFileLineEnd - 1);
@@ -79,7 +79,7 @@ int cmd_flush(interp* i, int argc, char** argv, void*) {
   } else if (korva::text_equal(argv[1], "stderr", 0, true)) {
     ok = platform::console_flush(Stream::err);
   } else {
-    platform::OpenFile* f = open_file_of(korvaDecimalOf(argv[1]));
+    platform::OpenFile* f = open_file_of(i, korvaDecimalOf(argv[1]));
     ok = f && f->flush();
   }
   korvaSetResult(i, ok ? "1" : "0");

@@ -59,6 +59,7 @@ void clear_record(interp* i) {
   i->frames.clear();
   i->spare_frames.clear();
   i->token_cache.reset();
+  i->extensions.clear();
 }
 
 }  // namespace
