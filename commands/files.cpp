@@ -7,6 +7,7 @@
 #include "commands/files_internal.h"
 #include "commands/subcommands.h"
 #include "platform/files.h"
+#include "support/ascii_compare.h"
 #include "support/list_text.h"
 
 namespace {
@@ -96,8 +97,36 @@ const SubcommandDef kFileSubcommands[] = {
     {"writeable", file_writeable, 2, 2, "writeable path -- 1 when this process may write the path"},
 };
 
-constexpr SubcommandTable kFileTable =
-    korvaSubcommandTable(kFileSubcommands, SubcommandCase::ascii_insensitive, SubcommandWords::from_subcommand);
+// Subcommands a plug-in provides: when it is loaded its command of the same
+// name takes the call (argument vector from the subcommand word on, as for
+// the built-in ones); until then the call fails naming the plug-in to load.
+struct PluginSubcommand {
+  const char* name;
+  const char* library;
+};
+const PluginSubcommand kPluginSubcommands[] = {
+    {"crc", "korva_crc"},
+};
+
+int run_plugin_subcommand(interp* i, const PluginSubcommand& sub, int argc, char** argv) {
+  if (Command* c = korvaGetCommand(i, sub.name)) {
+    int words = argc - 1;
+    if (words < c->min_words || (c->max_words >= 0 && words > c->max_words)) return korvaWrongArgs(i, words, argv + 1);
+    return c->handler(i, words, argv + 1, c->privdata);
+  }
+  korvaReportError(i, "file %s: lib %s is not loaded\r\n", sub.name, sub.library);
+  return KORVA_ERROR;
+}
+
+// A word no built-in row names may be a plug-in's subcommand.
+int file_miss(interp* i, int argc, char** argv) {
+  for (const PluginSubcommand& sub : kPluginSubcommands)
+    if (korva::text_equal(argv[1], sub.name, 0, true)) return run_plugin_subcommand(i, sub, argc, argv);
+  return korvaError(i, argv[0], "Invalid command '%s'", argv[1]);
+}
+
+constexpr SubcommandTable kFileTable = korvaSubcommandTable(kFileSubcommands, SubcommandCase::ascii_insensitive,
+                                                            SubcommandWords::from_subcommand, file_miss);
 
 int cmd_file(interp* i, int argc, char** argv, void*) { return korvaDispatchSubcommand(i, kFileTable, argc, argv); }
 

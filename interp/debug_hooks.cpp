@@ -169,3 +169,4 @@ int korvaRunCommandLine(interp* i, int argc, char* const* argv) {
 void korvaSetQuietReport(bool quiet) { korva_state.suppress_next_report = quiet; }
 void korvaSetStepMode(bool on) { korva_state.step_mode = on; }
 void korvaSetExpandWarningLine(long line) { korva_state.expand_warning_line = line; }
+bool korvaDebugMode() { return korva_state.debug_output; }

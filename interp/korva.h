@@ -440,6 +440,8 @@ void korvaSetQuietReport(bool quiet);
 void korvaSetStepMode(bool on);
 // A suspicious {*} was seen after this line of the script being run.
 void korvaSetExpandWarningLine(long line);
+// Whether the interpreter's debug mode is on (commands print their progress).
+bool korvaDebugMode();
 
 // ---- Errors ----
 
