@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/families.h"
+#include "commands/unset.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
 
@@ -175,10 +176,11 @@ int static_unset(interp* i, char** argv, bool quiet) {
   if (!storage->is_static) return quiet ? KORVA_OK : korvaError(i, argv[0], "Can't unset non-static variable '%s'", argv[1]);
   storage->is_static = 0;
   std::string global = "::" + storage->name;
-  std::string script = (storage->type == VT_STACK ? "stack unset " : "unset ") + std::string("{") + global +
-                       "} -nocomplain";
-  if (korvaEval(i, script) != KORVA_OK) return korvaError(i, argv[0], "Failed to unset '%s'", argv[1]);
-  if (v != storage) korvaEval(i, "unset {" + std::string(argv[1]) + "} -nocomplain");
+  UnsetOptions quietly;
+  quietly.nocomplain = true;
+  if (korvaUnsetVariable(i, global.c_str(), quietly) != KORVA_OK)
+    return korvaError(i, argv[0], "Failed to unset '%s'", argv[1]);
+  if (v != storage) korvaUnsetVariable(i, argv[1], quietly);
   korvaSetResult(i, "", 0);
   return KORVA_OK;
 }
