@@ -2,10 +2,15 @@
 // exactly the interface names, and the interface answers as the host expects.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "plugin_host/plugin_abi.h"
 #include "run_program.h"
@@ -108,6 +113,45 @@ TEST_F(LoadedPlugin, CountsTheRoutinesItReceivesAndUsesThem) {
   g_result.clear();
   EXPECT_EQ(rgb(nullptr, 4, argv, nullptr), 0);
   EXPECT_EQ(g_result, "ff8000");
+}
+
+}  // namespace
+
+namespace {
+
+// The plug-in loaded by the real host: `lib` finds it beside the program.
+TEST(KorvaWinInHost, CommandsRunThroughTheHost) {
+  std::string dir = testing::TempDir() + "korva_win_host_" + std::to_string(getpid());
+  std::string ini = dir + "/Ricochet.ini";
+  mkdir(dir.c_str(), 0755);
+  std::string script =
+      "puts [lib korva_win -list]\n"
+      "puts [rgb 255 128 0]\n"
+      "puts [ini write {" + ini + "} Config BallCount 25]\n"
+      "puts [ini read {" + ini + "} config ballcount]\n"
+      "puts [catch {ini bogus} m]<$m>\n"
+      "puts [bellcode 2-1 {" + dir + "/none.wav} -nocomplain]\n"
+      "puts [string length [get_csidl 28]]\n"
+      "puts [lib korva_win -unload]\n";
+  ProgramRun r = run_program(std::string(KORVA_BIN_DIR) + "/korva", {"-c", script});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 9u) << r.out;
+  EXPECT_EQ(lines[0], "win get_csidl ini bellcode rgb");
+  EXPECT_EQ(lines[1], "ff8000");
+  EXPECT_EQ(lines[2], "1");
+  EXPECT_EQ(lines[3], "25");
+  EXPECT_EQ(lines[4], "INI: Invalid command (Check syntax)");
+  EXPECT_EQ(lines[5], "1<0>");
+  EXPECT_EQ(lines[6], "0");
+  EXPECT_NE(lines[7], "0");  // some folder
+  EXPECT_EQ(lines[8], "5");
+  std::ifstream file(ini, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "[Config]\nBallCount=25\n");
+  std::remove(ini.c_str());
+  rmdir(dir.c_str());
 }
 
 }  // namespace

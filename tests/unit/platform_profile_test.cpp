@@ -169,11 +169,11 @@ TEST_F(ProfileFiles, FilesThatCannotBeReadAreNotWaitedFor) {
   auto started = std::chrono::steady_clock::now();
   int status = in_child([&] {
     // Without the permission to read (root has it always, so the child
-    // becomes nobody first).
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
+    // becomes nobody first, where it may).
+    bool unreadable = geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0);
     std::string text;
-    bool any = platform::read_profile(path("secret.ini"), text) || platform::read_profile(path("missing"), text) ||
-               platform::read_profile(path("folder.ini"), text) ||
+    bool any = (unreadable && platform::read_profile(path("secret.ini"), text)) ||
+               platform::read_profile(path("missing"), text) || platform::read_profile(path("folder.ini"), text) ||
                platform::read_profile(path("secret.ini/below"), text);
     return any ? 1 : 0;
   });
