@@ -1,13 +1,14 @@
 // The `array` command and its core subcommands, `dim` and `array_set`.
-#include <strings.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "commands/arrays_internal.h"
 #include "commands/families.h"
+#include "commands/subcommands.h"
+#include "commands/unset.h"
 #include "expr/numbers.h"
+#include "support/ascii_compare.h"
 #include "support/glob.h"
 #include "support/hash_table.h"
 #include "support/list_text.h"
@@ -58,7 +59,7 @@ int sub_get(interp* i, int argc, char** argv, bool names_only) {
   std::string out;
   a->table->for_each([&](const korva::hash_table::Node& n) {
     if (pattern) {
-      bool match = exact ? (nocase ? strcasecmp(pattern, n.key.c_str()) == 0 : n.key == pattern)
+      bool match = exact ? (nocase ? korva::text_equal(pattern, n.key.c_str(), 0, true) : n.key == pattern)
                          : korva::glob_match(pattern, n.key.c_str(), nocase);
       if (!match) return;
     }
@@ -77,8 +78,9 @@ int sub_unset(interp* i, int argc, char** argv) {
     const char* name = argv[k];
     if (name[0] == '-') continue;
     if (std::strchr(name, '(') && std::strchr(name, ')')) {
-      std::string script = "unset {" + std::string(name) + "}" + (quiet ? " -nocomplain" : "");
-      if (korvaEval(i, script) != KORVA_OK) return KORVA_ERROR;
+      UnsetOptions element;
+      element.nocomplain = quiet;
+      if (korvaUnsetVariable(i, name, element) != KORVA_OK) return KORVA_ERROR;
       ++removed;
       continue;
     }
@@ -95,8 +97,9 @@ int sub_unset(interp* i, int argc, char** argv) {
       delete a->table;
     }
     a->table = nullptr;
-    std::string script = "unset {" + std::string(name) + "} -const";
-    if (korvaEval(i, script) != KORVA_OK) return KORVA_ERROR;
+    UnsetOptions whole;
+    whole.constants = true;
+    if (korvaUnsetVariable(i, name, whole) != KORVA_OK) return KORVA_ERROR;
     ++removed;
   }
   korvaSetResult(i, std::to_string(removed));
@@ -159,29 +162,36 @@ int get_pairs(interp* i, int argc, char** argv) { return sub_get(i, argc, argv, 
 int get_names(interp* i, int argc, char** argv) { return sub_get(i, argc, argv, true); }
 int set_pairs(interp* i, int argc, char** argv) { return array_set_words(i, "array set", argc, argv); }
 
-struct SubcommandDef {
-  const char* name;
-  Subcommand fn;
-};
-
-const SubcommandDef kSubcommands[] = {
-    {"append", array_append}, {"blank", array_blank},   {"create", sub_create},
-    {"find", array_find},     {"foreach", array_foreach}, {"get", get_pairs},
-    {"is_set", sub_exists},   {"item", sub_item},       {"list", array_list},
-    {"names", get_names},     {"set", set_pairs},       {"setint", array_setint},
-    {"size", sub_size},       {"sort", array_sort},     {"statistics", array_statistics},
-    {"swap", array_swap},     {"trim", array_trim},     {"unset", sub_unset},
-    {"walk", array_walk},
-};
-
-int cmd_array(interp* i, int argc, char** argv, void*) {
-  const char* sub = argv[1];
-  if (strncasecmp(sub, "exist", 5) == 0) return sub_exists(i, argc - 1, argv + 1);
-  for (const auto& s : kSubcommands)
-    if (std::strcmp(s.name, sub) == 0) return s.fn(i, argc - 1, argv + 1);
-  return korvaReportError(i, "array %s: Not implemented at level %i in %s\r\n", sub, korvaLevel(i), korvaProcName(i)),
-         KORVA_ERROR;
+template <Subcommand F>
+int sub(interp* i, int argc, char** argv, void*) {
+  return F(i, argc, argv);
 }
+
+// Array subcommands compare exactly; each row sees argv from its own word.
+const SubcommandDef kSubcommands[] = {
+    {"append", sub<array_append>, 2, -1, nullptr},   {"blank", sub<array_blank>, 2, -1, nullptr},
+    {"create", sub<sub_create>, 2, -1, nullptr},     {"find", sub<array_find>, 2, -1, nullptr},
+    {"foreach", sub<array_foreach>, 2, -1, nullptr}, {"get", sub<get_pairs>, 2, -1, nullptr},
+    {"is_set", sub<sub_exists>, 2, -1, nullptr},     {"item", sub<sub_item>, 2, -1, nullptr},
+    {"list", sub<array_list>, 2, -1, nullptr},       {"names", sub<get_names>, 2, -1, nullptr},
+    {"set", sub<set_pairs>, 2, -1, nullptr},         {"setint", sub<array_setint>, 2, -1, nullptr},
+    {"size", sub<sub_size>, 2, -1, nullptr},         {"sort", sub<array_sort>, 2, -1, nullptr},
+    {"statistics", sub<array_statistics>, 2, -1, nullptr}, {"swap", sub<array_swap>, 2, -1, nullptr},
+    {"trim", sub<array_trim>, 2, -1, nullptr},       {"unset", sub<sub_unset>, 2, -1, nullptr},
+    {"walk", sub<array_walk>, 2, -1, nullptr},
+};
+
+// "exists" is also read as "exist..." in any case; any other word is not a
+// subcommand.
+int array_miss(interp* i, int argc, char** argv) {
+  if (korva::text_equal(argv[1], "exist", 5, true)) return sub_exists(i, argc - 1, argv + 1);
+  return korvaError(i, (std::string("array ") + argv[1]).c_str(), "Not implemented");
+}
+
+constexpr SubcommandTable kArrayTable =
+    korvaSubcommandTable(kSubcommands, SubcommandCase::exact, SubcommandWords::from_subcommand, array_miss);
+
+int cmd_array(interp* i, int argc, char** argv, void*) { return korvaDispatchSubcommand(i, kArrayTable, argc, argv); }
 
 int cmd_array_set(interp* i, int argc, char** argv, void*) { return array_set_words(i, "array set", argc, argv); }
 

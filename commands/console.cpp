@@ -146,13 +146,17 @@ const SubcommandDef kConsoleSubcommands[] = {
     {"width", con_width, 1, 1, "width -- visible columns (80 when there is no terminal)"},
 };
 
+// The console's report for an unknown subcommand carries no place.
+int console_miss(interp* i, int, char** argv) {
+  korvaReportError(i, "%s: Invalid command '%s'\r\n", argv[0], argv[1]);
+  return KORVA_ERROR;
+}
+
+constexpr SubcommandTable kConsoleTable = korvaSubcommandTable(
+    kConsoleSubcommands, SubcommandCase::ascii_insensitive, SubcommandWords::from_subcommand, console_miss);
+
 int cmd_console(interp* i, int argc, char** argv, void*) {
-  const SubcommandDef* row = korvaFindSubcommand(kConsoleSubcommands, argv[1]);
-  if (!row) {
-    korvaReportError(i, "%s: Invalid command '%s'\r\n", argv[0], argv[1]);
-    return KORVA_ERROR;
-  }
-  return korvaRunSubcommand(i, *row, argc, argv);
+  return korvaDispatchSubcommand(i, kConsoleTable, argc, argv);
 }
 
 const CommandDef kConsoleCommands[] = {

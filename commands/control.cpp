@@ -1,6 +1,4 @@
 // if, switch, eval, break and continue.
-#include <strings.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "interp/korva.h"
 #include "support/glob.h"
 #include "support/list_text.h"
+#include "support/ascii_compare.h"
 
 namespace {
 
@@ -23,12 +22,12 @@ int cmd_if(interp* i, int argc, char** argv, void*) {
   if (korvaTruthIf(outcome)) return korvaEval(i, argv[2]);
   int chain_end = argc;
   const char* else_body = nullptr;
-  if (argc >= 5 && strcasecmp(argv[argc - 2], "else") == 0) {
+  if (argc >= 5 && korva::text_equal(argv[argc - 2], "else", 0, true)) {
     else_body = argv[argc - 1];
     chain_end = argc - 2;
   }
   for (int k = 3; k < chain_end; k += 3) {
-    if (strcasecmp(argv[k], "elseif") != 0 || k + 2 >= chain_end) {
+    if (!korva::text_equal(argv[k], "elseif", 0, true) || k + 2 >= chain_end) {
       korvaReportError(i, "%s: expected 'elseif' / 'else': found '%s' as arg %i...\r\n", argv[0], argv[k], k);
       return KORVA_ERROR;
     }
@@ -73,7 +72,7 @@ int pattern_matches(interp* i, const std::string& value, const std::string& writ
   match = numbers_equal(value.c_str(), pattern.c_str(), numeric);
   if (numeric) return KORVA_OK;
   if (o.glob) match = korva::glob_match(pattern.c_str(), value.c_str(), o.nocase);
-  else if (o.nocase) match = strcasecmp(pattern.c_str(), value.c_str()) == 0;
+  else if (o.nocase) match = korva::text_equal(pattern.c_str(), value.c_str(), 0, true);
   else match = pattern == value;
   return KORVA_OK;
 }

@@ -67,11 +67,14 @@ const SubcommandDef kScreenSubcommands[] = {
     {"width", screen_width, 1, 1, "width -- the primary screen's width in pixels (0 without a display)"},
 };
 
-int cmd_screen(interp* i, int argc, char** argv, void*) {
-  const SubcommandDef* row = korvaFindSubcommand(kScreenSubcommands, argv[1]);
-  if (!row) return korvaError(i, (std::string(argv[0]) + " " + argv[1]).c_str(), "Invalid subcommand");
-  return korvaRunSubcommand(i, *row, argc, argv);
+int screen_miss(interp* i, int, char** argv) {
+  return korvaError(i, (std::string(argv[0]) + " " + argv[1]).c_str(), "Invalid subcommand");
 }
+
+constexpr SubcommandTable kScreenTable = korvaSubcommandTable(
+    kScreenSubcommands, SubcommandCase::ascii_insensitive, SubcommandWords::from_subcommand, screen_miss);
+
+int cmd_screen(interp* i, int argc, char** argv, void*) { return korvaDispatchSubcommand(i, kScreenTable, argc, argv); }
 
 int cmd_inputbox(interp* i, int argc, char** argv, void*) {
   platform::InputBoxRequest request;

@@ -26,10 +26,11 @@ constexpr long kRetryPauseMs = 1000;
 // without line ends (or a device without end) is read in pieces, not at once.
 constexpr size_t kLineGuard = size_t{64} << 20;
 
-std::map<int64_t, std::unique_ptr<OpenFile>>& open_files() {
-  static std::map<int64_t, std::unique_ptr<OpenFile>> files;
-  return files;
-}
+// The files a script opened belong to its interpreter: another interpreter
+// (the preprocessor's, a test's) neither sees nor closes them.
+using OpenFiles = std::map<int64_t, std::unique_ptr<OpenFile>>;
+constexpr char kOpenFilesKey = 0;
+OpenFiles& open_files(interp* i) { return korvaExtension<OpenFiles>(i, &kOpenFilesKey); }
 
 int invalid_handle(interp* i, const char* cmd, int64_t handle) {
   return korvaError(i, cmd, "Invalid stream handle '%li'", static_cast<long>(handle));
@@ -44,7 +45,7 @@ OpenFile* positioned_file(interp* i, const char* cmd, const char* word) {
     korvaSetResult(i, "", 0);
     return nullptr;
   }
-  OpenFile* f = open_file_of(handle);
+  OpenFile* f = open_file_of(i, handle);
   if (!f) invalid_handle(i, cmd, handle);
   return f;
 }
@@ -56,8 +57,8 @@ int answer(interp* i, bool yes) {
 
 }  // namespace
 
-platform::OpenFile* open_file_of(int64_t handle) {
-  auto& files = open_files();
+platform::OpenFile* open_file_of(interp* i, int64_t handle) {
+  auto& files = open_files(i);
   auto it = files.find(handle);
   return it == files.end() ? nullptr : it->second.get();
 }
@@ -85,13 +86,13 @@ int cmd_open(interp* i, int argc, char** argv, void*) {
     return KORVA_ERROR;
   }
   int64_t handle = f->id();
-  open_files()[handle] = std::move(f);
+  open_files(i)[handle] = std::move(f);
   korvaSetResult(i, std::to_string(handle));
   return KORVA_OK;
 }
 
 int cmd_close(interp* i, int, char** argv, void*) {
-  auto& files = open_files();
+  auto& files = open_files(i);
   auto it = files.find(korvaDecimalOf(argv[1]));
   if (it == files.end()) {
     korvaError(i, argv[0], "%s handle", "Invalid");
@@ -110,7 +111,7 @@ int cmd_eof(interp* i, int, char** argv, void*) {
   if (std::strcmp(word, "stderr") == 0) return answer(i, OpenFile::standard(2).at_end());
   int64_t handle = korvaDecimalOf(word);
   if (handle == 0) return answer(i, true);
-  OpenFile* f = open_file_of(handle);
+  OpenFile* f = open_file_of(i, handle);
   if (!f) return invalid_handle(i, argv[0], handle);
   return answer(i, f->at_end());
 }
@@ -155,7 +156,7 @@ int cmd_gets(interp* i, int argc, char** argv, void*) {
     f = &OpenFile::standard(0);
   } else {
     int64_t handle = korvaDecimalOf(argv[1]);
-    f = open_file_of(handle);
+    f = open_file_of(i, handle);
     if (!f) return invalid_handle(i, argv[0], handle);
   }
   std::string line;

@@ -2,12 +2,12 @@
 // to the command of the same purpose with the argument vector starting at the
 // subcommand word (so `file mkdir p` is `mkdir p`, word counts included).
 #include <string>
-#include <strings.h>
 
 #include "commands/families.h"
 #include "commands/files_internal.h"
 #include "commands/subcommands.h"
 #include "platform/files.h"
+#include "support/ascii_compare.h"
 #include "support/list_text.h"
 
 namespace {
@@ -118,13 +118,17 @@ int run_plugin_subcommand(interp* i, const PluginSubcommand& sub, int argc, char
   return KORVA_ERROR;
 }
 
-int cmd_file(interp* i, int argc, char** argv, void*) {
-  const SubcommandDef* row = korvaFindSubcommand(kFileSubcommands, argv[1]);
-  if (row) return korvaRunSubcommand(i, *row, argc, argv);
+// A word no built-in row names may be a plug-in's subcommand.
+int file_miss(interp* i, int argc, char** argv) {
   for (const PluginSubcommand& sub : kPluginSubcommands)
-    if (strcasecmp(argv[1], sub.name) == 0) return run_plugin_subcommand(i, sub, argc, argv);
+    if (korva::text_equal(argv[1], sub.name, 0, true)) return run_plugin_subcommand(i, sub, argc, argv);
   return korvaError(i, argv[0], "Invalid command '%s'", argv[1]);
 }
+
+constexpr SubcommandTable kFileTable = korvaSubcommandTable(kFileSubcommands, SubcommandCase::ascii_insensitive,
+                                                            SubcommandWords::from_subcommand, file_miss);
+
+int cmd_file(interp* i, int argc, char** argv, void*) { return korvaDispatchSubcommand(i, kFileTable, argc, argv); }
 
 const CommandDef kFileCommands[] = {
     {"file", cmd_file, 2, -1, "file subcommand ?arg ...? -- file and folder operations (exists, mkdir, open, ...)", KORVA_CMD_OUTSIDE},

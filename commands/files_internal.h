@@ -15,9 +15,9 @@ class OpenFile;
 // A path as a script wrote it: unescaped while the C-like escapes option is on.
 std::string script_path(const char* word);
 
-// The open file a handle number names: only files `open` opened and `close`
-// has not closed yet; anything else is null.
-platform::OpenFile* open_file_of(int64_t handle);
+// The open file a handle number names in this interpreter: only files its
+// `open` opened and `close` has not closed yet; anything else is null.
+platform::OpenFile* open_file_of(interp* i, int64_t handle);
 
 // Stand-alone commands (commands/files_paths.cpp).
 int cmd_mkdir(interp* i, int argc, char** argv, void*);

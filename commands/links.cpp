@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/families.h"
+#include "commands/unset.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
 
@@ -61,13 +62,12 @@ int link_element(interp* i, const char* cmd, const std::string& source, const st
   std::string key = close != std::string::npos && close > open ? source.substr(open + 1, close - open - 1) : "";
   if (key.empty()) return korvaError(i, cmd, "Invalid array subscript '%s'", source.c_str());
   if (!f) return korvaError(i, cmd, "Error processing %s", source.c_str());
-  Callframe* saved = i->callframe;
-  i->callframe = f;
   std::string value;
   Var* array = find_in(f, name);
+  CallframeSwitch in_target(i, f);
   bool exists = array && array->type == VT_ARRAY && korvaArrayGet(i, array, key.c_str(), value);
   int rc = exists ? KORVA_OK : korvaArrayElementSet(i, name.c_str(), key.c_str(), "", false, false);
-  i->callframe = saved;
+  in_target.restore();
   if (rc != KORVA_OK) return korvaError(i, cmd, "Can't create new parent var '%s'", source.c_str());
   array = find_in(f, name);
   if (array && array->link) array = array->link;
@@ -176,10 +176,11 @@ int static_unset(interp* i, char** argv, bool quiet) {
   if (!storage->is_static) return quiet ? KORVA_OK : korvaError(i, argv[0], "Can't unset non-static variable '%s'", argv[1]);
   storage->is_static = 0;
   std::string global = "::" + storage->name;
-  std::string script = (storage->type == VT_STACK ? "stack unset " : "unset ") + std::string("{") + global +
-                       "} -nocomplain";
-  if (korvaEval(i, script) != KORVA_OK) return korvaError(i, argv[0], "Failed to unset '%s'", argv[1]);
-  if (v != storage) korvaEval(i, "unset {" + std::string(argv[1]) + "} -nocomplain");
+  UnsetOptions quietly;
+  quietly.nocomplain = true;
+  if (korvaUnsetVariable(i, global.c_str(), quietly) != KORVA_OK)
+    return korvaError(i, argv[0], "Failed to unset '%s'", argv[1]);
+  if (v != storage) korvaUnsetVariable(i, argv[1], quietly);
   korvaSetResult(i, "", 0);
   return KORVA_OK;
 }
@@ -214,14 +215,11 @@ int cmd_static(interp* i, int argc, char** argv, void*) {
 int cmd_uplevel(interp* i, int argc, char** argv, void*) {
   const char* script = argc == 2 ? argv[1] : argv[2];
   int target = argc == 2 ? 0 : level_of(i, argv[1]);
-  Callframe* saved = i->callframe;
   Callframe* f = i->callframe;
   while (f && f->level != target && f->parent) f = f->parent;
   if (!f || f->level != target) return korvaError(i, argv[0], "Callframe %i not found", target);
-  i->callframe = f;
-  int code = korvaEval(i, script);
-  i->callframe = saved;
-  return code;
+  CallframeSwitch in_target(i, f);
+  return korvaEval(i, script);
 }
 
 const CommandDef kLinkCommands[] = {

@@ -3,12 +3,12 @@
 // gives a new list.
 #include <algorithm>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "commands/lists_common.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
+#include "support/ascii_compare.h"
 #include "support/list_text.h"
 #include "support/mt19937.h"
 
@@ -17,7 +17,7 @@ namespace {
 // "end" or "end-N" (any case, blanks around allowed).
 bool counts_from_end(const std::string& word) {
   size_t k = word.find_first_not_of(" \t\r\n");
-  return k != std::string::npos && word.size() - k >= 3 && strncasecmp(word.c_str() + k, "end", 3) == 0;
+  return k != std::string::npos && word.size() - k >= 3 && korva::text_equal(word.c_str() + k, "end", 3, true);
 }
 
 int cmd_lindex(interp* i, int argc, char** argv, void*) {

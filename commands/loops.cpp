@@ -1,6 +1,4 @@
 // The loops: for, while, do and foreach.
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -11,6 +9,7 @@
 #include "commands/list_iteration.h"
 #include "interp/korva.h"
 #include "support/list_text.h"
+#include "support/ascii_compare.h"
 
 namespace {
 
@@ -61,13 +60,13 @@ int cmd_do(interp* i, int argc, char** argv, void*) {
   if (argc == 3) {
     body = argv[1];
     condition = argv[2];
-  } else if (strcasecmp(argv[1], "while") == 0 || strcasecmp(argv[1], "until") == 0) {
-    until = strcasecmp(argv[1], "until") == 0;
+  } else if (korva::text_equal(argv[1], "while", 0, true) || korva::text_equal(argv[1], "until", 0, true)) {
+    until = korva::text_equal(argv[1], "until", 0, true);
     condition = argv[2];
     body = argv[3];
   } else {
     body = argv[1];
-    until = strcasecmp(argv[2], "until") == 0;
+    until = korva::text_equal(argv[2], "until", 0, true);
     condition = argv[3];
   }
   for (;;) {

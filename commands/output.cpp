@@ -1,6 +1,4 @@
 // puts and flush: the standard streams and the files scripts opened.
-#include <strings.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/open_file.h"
 #include "support/escape.h"
+#include "support/ascii_compare.h"
 
 using platform::Stream;
 
@@ -21,8 +20,8 @@ enum class Target { out, err, in, handle };
 
 Target stream_of(const char* word) {
   if (word[0] != 's' && word[0] != 'S') return Target::handle;
-  if (strcasecmp(word, "stderr") == 0) return Target::err;
-  if (strcasecmp(word, "stdin") == 0) return Target::in;
+  if (korva::text_equal(word, "stderr", 0, true)) return Target::err;
+  if (korva::text_equal(word, "stdin", 0, true)) return Target::in;
   return Target::out;
 }
 
@@ -34,7 +33,7 @@ int invalid_handle(interp* i, const char* cmd, int64_t handle) {
 // error, not a quiet loss of the text.
 int write_to_file(interp* i, const char* cmd, const char* word, const std::string& text, bool newline) {
   int64_t handle = korvaDecimalOf(word);
-  platform::OpenFile* f = handle > 0 ? open_file_of(handle) : nullptr;
+  platform::OpenFile* f = handle > 0 ? open_file_of(i, handle) : nullptr;
   if (!f) return invalid_handle(i, cmd, handle);
   bool ok = f->write(text.data(), text.size());
   if (ok && newline) ok = f->write(platform::kFileLineEnd, sizeof platform::kFileLineEnd - 1);
@@ -75,12 +74,12 @@ int cmd_puts(interp* i, int argc, char** argv, void*) {
 // A handle that names no open file cannot be flushed: "0".
 int cmd_flush(interp* i, int argc, char** argv, void*) {
   bool ok = true;
-  if (argc < 2 || strcasecmp(argv[1], "stdout") == 0) {
+  if (argc < 2 || korva::text_equal(argv[1], "stdout", 0, true)) {
     ok = platform::console_flush(Stream::out);
-  } else if (strcasecmp(argv[1], "stderr") == 0) {
+  } else if (korva::text_equal(argv[1], "stderr", 0, true)) {
     ok = platform::console_flush(Stream::err);
   } else {
-    platform::OpenFile* f = open_file_of(korvaDecimalOf(argv[1]));
+    platform::OpenFile* f = open_file_of(i, korvaDecimalOf(argv[1]));
     ok = f && f->flush();
   }
   korvaSetResult(i, ok ? "1" : "0");

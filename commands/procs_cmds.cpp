@@ -1,12 +1,11 @@
 // proc, sub, return, gosub, goto and subst.
-#include <strings.h>
-
 #include <cstring>
 #include <string>
 
 #include "commands/families.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
+#include "support/ascii_compare.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ int cmd_sub(interp* i, int, char** argv, void*) {
 
 int code_of(const char* word) {
   for (int c = 0; c < kResultCodeCount; ++c)
-    if (strcasecmp(word, korvaCodeName(c)) == 0) return c;
+    if (korva::text_equal(word, korvaCodeName(c), 0, true)) return c;
   return static_cast<int>(korvaDecimalOf(word));
 }
 

@@ -1,7 +1,5 @@
 // Stack variables: `stack` creates variables whose value is a fixed-capacity
 // stack of strings, and pushes, pops, inspects, lists and walks their items.
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "commands/families.h"
+#include "commands/subcommands.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
 #include "support/list_text.h"
@@ -142,26 +141,12 @@ int stack_foreach(StackCall& c) {
   return KORVA_OK;
 }
 
-struct SubcommandDef {
-  const char* name;
-  int min_args, max_args;  // words after the name; -1: no limit
-  int (*run)(StackCall&);
-};
+using StackRun = int (*)(StackCall&);
 
-const SubcommandDef kSubcommands[] = {
-    {"clear", 0, 0, stack_clear},     {"count", 0, 0, stack_count},       {"create", 1, 1, stack_create},
-    {"foreach", 2, 3, stack_foreach}, {"is_empty", 0, 0, stack_is_empty}, {"item", 1, 1, stack_item},
-    {"list", 0, 0, stack_list},       {"listr", 0, 0, stack_listr},       {"peek", 0, 0, stack_peek},
-    {"pop", 0, 0, stack_pop},         {"push", 0, -1, stack_push},        {"size", 0, 0, stack_size},
-    {"unset", 0, 0, stack_unset},
-};
-
-int cmd_stack(interp* i, int argc, char** argv, void*) {
-  const SubcommandDef* sub = nullptr;
-  for (const auto& d : kSubcommands)
-    if (strcasecmp(argv[1], d.name) == 0) sub = &d;
-  // An unknown subcommand is a mistake in the script: -nocomplain does not hide it.
-  if (!sub) return korvaError(i, argv[0], "Unknown argument '%s'", argv[1]);
+// The part every subcommand shares: -nocomplain taken out, the operand count
+// checked (min_args..max_args words after the name; -1: no limit), and the
+// stack variable found.
+int run_stack(interp* i, int argc, char** argv, StackRun run, int min_args, int max_args) {
   StackCall c{i, argv, argc, std::string(argv[0]) + " " + argv[1], argv[2], {}};
   bool nocomplain = false;
   for (int k = 3; k < argc; ++k) {
@@ -169,22 +154,51 @@ int cmd_stack(interp* i, int argc, char** argv, void*) {
     else c.args.push_back(argv[k]);
   }
   int n = static_cast<int>(c.args.size());
-  if (n < sub->min_args || (sub->max_args >= 0 && n > sub->max_args)) return korvaWrongArgs(i, argc, argv);
+  if (n < min_args || (max_args >= 0 && n > max_args)) return korvaWrongArgs(i, argc, argv);
   c.var = korvaGetVar(i, c.name, -1);
   if (!c.var) {
-    if (sub->run == stack_create) return stack_create(c);
+    if (run == stack_create) return stack_create(c);
     if (nocomplain) return result(i, "0");
     return korvaError(i, c.who.c_str(), "'%s' not found", c.name);
   }
-  if (sub->run == stack_create) return korvaError(i, c.who.c_str(), "Variable '%s' already exists", c.name);
+  if (run == stack_create) return korvaError(i, c.who.c_str(), "Variable '%s' already exists", c.name);
   Var* storage = c.var;
   while (storage->link) storage = storage->link;
   if (storage->type != VT_STACK)
     return korvaError(i, c.who.c_str(), "'%s' exists and is not a stack variable", c.name);
   c.stack = storage->stack;
   if (!c.stack) return korvaError(i, c.who.c_str(), "Stack '%s' not initialised", c.name);
-  return sub->run(c);
+  return run(c);
 }
+
+template <StackRun Run, int MinArgs, int MaxArgs>
+int stack_row(interp* i, int argc, char** argv, void*) {
+  return run_stack(i, argc, argv, Run, MinArgs, MaxArgs);
+}
+
+const SubcommandDef kSubcommands[] = {
+    {"clear", stack_row<stack_clear, 0, 0>, 3, -1, nullptr},
+    {"count", stack_row<stack_count, 0, 0>, 3, -1, nullptr},
+    {"create", stack_row<stack_create, 1, 1>, 3, -1, nullptr},
+    {"foreach", stack_row<stack_foreach, 2, 3>, 3, -1, nullptr},
+    {"is_empty", stack_row<stack_is_empty, 0, 0>, 3, -1, nullptr},
+    {"item", stack_row<stack_item, 1, 1>, 3, -1, nullptr},
+    {"list", stack_row<stack_list, 0, 0>, 3, -1, nullptr},
+    {"listr", stack_row<stack_listr, 0, 0>, 3, -1, nullptr},
+    {"peek", stack_row<stack_peek, 0, 0>, 3, -1, nullptr},
+    {"pop", stack_row<stack_pop, 0, 0>, 3, -1, nullptr},
+    {"push", stack_row<stack_push, 0, -1>, 3, -1, nullptr},
+    {"size", stack_row<stack_size, 0, 0>, 3, -1, nullptr},
+    {"unset", stack_row<stack_unset, 0, 0>, 3, -1, nullptr},
+};
+
+// An unknown subcommand is a mistake in the script: -nocomplain does not hide it.
+int stack_miss(interp* i, int, char** argv) { return korvaError(i, argv[0], "Unknown argument '%s'", argv[1]); }
+
+constexpr SubcommandTable kStackTable =
+    korvaSubcommandTable(kSubcommands, SubcommandCase::ascii_insensitive, SubcommandWords::whole_command, stack_miss);
+
+int cmd_stack(interp* i, int argc, char** argv, void*) { return korvaDispatchSubcommand(i, kStackTable, argc, argv); }
 
 const CommandDef kStackCommands[] = {
     {"stack", cmd_stack, 3, -1,

@@ -1,15 +1,13 @@
 // The `string` command with its table of subcommands, the `-var` convention,
 // and `escape` / `unescape`.
-#include <strings.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "commands/families.h"
 #include "commands/strings_internal.h"
+#include "commands/subcommands.h"
 #include "expr/numbers.h"
-#include "platform/console.h"
 #include "support/escape.h"
 
 namespace {
@@ -22,61 +20,77 @@ enum class VarUse {
   writes,   // `string trim name -var`: the variable is read and rewritten
 };
 
-struct StringSubcommand {
-  const char* name;
-  TextHandler handler;
-  int min_operands;  // the words after the subcommand, not counting `-var`
-  int max_operands;
-  VarUse var;
-  const char* usage;
-};
+// One `string` subcommand: the handler with its operand counts (not counting
+// `-var`) and its part in the `-var` convention, as the dispatcher's row.
+template <TextHandler Handler, VarUse Use, int MinOperands, int MaxOperands>
+int run_text(interp* i, int argc, char** argv, void*);
+
+template <TextHandler Handler, VarUse Use, int MinOperands, int MaxOperands>
+constexpr SubcommandDef text_row(const char* name, const char* usage) {
+  // The dispatcher counts whole commands; `-var` may add one word.
+  return {name, run_text<Handler, Use, MinOperands, MaxOperands>, MinOperands + 2,
+          MaxOperands + 2 + (Use == VarUse::none ? 0 : 1), usage};
+}
 
 // Only the texts a subcommand hands back in changed form are written back:
 // a length or a yes/no answer stored over the text would destroy it.
-const StringSubcommand kSubcommands[] = {
-    {"tolower", text_tolower, 1, 1, VarUse::leading, "string tolower text | -var name -- the text in lower case"},
-    {"toupper", text_toupper, 1, 1, VarUse::leading, "string toupper text | -var name -- the text in upper case"},
-    {"length", text_length, 1, 1, VarUse::reads, "string length text ?-var? -- the number of bytes"},
-    {"isempty", text_isempty, 1, 1, VarUse::reads, "string isempty text ?-var? -- 1 when the text is empty"},
-    {"trim", text_trim, 1, 2, VarUse::writes,
-     "string trim text ?chars? ?-var? -- the text without leading and trailing chars (space and tab)"},
-    {"trimleft", text_trimleft, 1, 2, VarUse::writes,
-     "string trimleft text ?chars? ?-var? -- the text without leading chars (space)"},
-    {"trimright", text_trimright, 1, 2, VarUse::writes,
-     "string trimright text ?chars? ?-var? -- the text without trailing chars (space)"},
-    {"totitle", text_totitle, 1, 1, VarUse::writes,
-     "string totitle text ?-var? -- the text in lower case with its first character in upper case"},
-    {"initcaps", text_initcaps, 1, 1, VarUse::writes,
-     "string initcaps text ?-var? -- the text in lower case with each blank-separated word capitalised"},
-    {"is_alpha", text_is_alpha, 1, 1, VarUse::reads,
-     "string is_alpha text ?-var? -- 1 when every character is a letter"},
-    {"is_alnum", text_is_alnum, 1, 1, VarUse::reads,
-     "string is_alnum text ?-var? -- 1 when every character is a letter or digit"},
-    {"repeat", text_repeat, 2, 2, VarUse::none,
-     "string repeat text count -- the text count times (empty below 1; at most 64 MiB)"},
-    {"reverse", text_reverse, 1, 1, VarUse::writes, "string reverse text ?-var? -- the text back to front"},
-    {"equal", text_equal, 2, 2, VarUse::reads, "string equal a b ?-var? -- 1 when the texts are equal byte for byte"},
-    {"index", text_index, 2, 2, VarUse::reads, "string index text n ?-var? -- the character at position n (from 0)"},
-    {"range", text_range, 3, 3, VarUse::none,
-     "string range text first last -- the characters first to last inclusive (from 0; either may be end)"},
-    {"left", text_left, 2, 2, VarUse::none, "string left text n -- as the command left"},
-    {"mids", text_mids, 2, 3, VarUse::none, "string mids text start ?length? -- as the command mids"},
-    {"right", text_right, 2, 2, VarUse::none, "string right text n -- as the command right"},
-    {"match", text_match, 2, 3, VarUse::none, "string match ?-nocase? pattern text -- as the command match"},
-    {"slice", text_slice, 2, 3, VarUse::none, "string slice text start ?end? -- as the command slice"},
-    {"to_wchar", text_to_wchar, 1, 1, VarUse::none, "string to_wchar text -- not available on this platform"},
-    {"map", text_map, 2, 3, VarUse::none, "string map ?-nocase? mapping text -- as the command map"},
-    {"toarray", text_toarray, 2, 2, VarUse::none,
-     "string toarray text name -- the text's lines as the new array name (0, 1, ...); the number of lines"},
-    {"replace", text_replace, 3, 5, VarUse::none,
-     "string replace text old new ?-noescape? -- every old replaced by new (both unescaped unless -noescape)"},
+const SubcommandDef kSubcommands[] = {
+    text_row<text_tolower, VarUse::leading, 1, 1>("tolower",
+                                              "tolower text | -var name -- the text in lower case"),
+    text_row<text_toupper, VarUse::leading, 1, 1>("toupper",
+                                              "toupper text | -var name -- the text in upper case"),
+    text_row<text_length, VarUse::reads, 1, 1>("length",
+                                              "length text ?-var? -- the number of bytes"),
+    text_row<text_isempty, VarUse::reads, 1, 1>("isempty",
+                                              "isempty text ?-var? -- 1 when the text is empty"),
+    text_row<text_trim, VarUse::writes, 1, 2>("trim",
+                                              "trim text ?chars? ?-var? -- the text without leading and trailing chars (space and tab)"),
+    text_row<text_trimleft, VarUse::writes, 1, 2>("trimleft",
+                                              "trimleft text ?chars? ?-var? -- the text without leading chars (space)"),
+    text_row<text_trimright, VarUse::writes, 1, 2>("trimright",
+                                              "trimright text ?chars? ?-var? -- the text without trailing chars (space)"),
+    text_row<text_totitle, VarUse::writes, 1, 1>("totitle",
+                                              "totitle text ?-var? -- the text in lower case with its first character in upper case"),
+    text_row<text_initcaps, VarUse::writes, 1, 1>("initcaps",
+                                              "initcaps text ?-var? -- the text in lower case with each blank-separated word capitalised"),
+    text_row<text_is_alpha, VarUse::reads, 1, 1>("is_alpha",
+                                              "is_alpha text ?-var? -- 1 when every character is a letter"),
+    text_row<text_is_alnum, VarUse::reads, 1, 1>("is_alnum",
+                                              "is_alnum text ?-var? -- 1 when every character is a letter or digit"),
+    text_row<text_repeat, VarUse::none, 2, 2>("repeat",
+                                              "repeat text count -- the text count times (empty below 1; at most 64 MiB)"),
+    text_row<text_reverse, VarUse::writes, 1, 1>("reverse",
+                                              "reverse text ?-var? -- the text back to front"),
+    text_row<text_equal, VarUse::reads, 2, 2>("equal",
+                                              "equal a b ?-var? -- 1 when the texts are equal byte for byte"),
+    text_row<text_index, VarUse::reads, 2, 2>("index",
+                                              "index text n ?-var? -- the character at position n (from 0)"),
+    text_row<text_range, VarUse::none, 3, 3>("range",
+                                              "range text first last -- the characters first to last inclusive (from 0; either may be end)"),
+    text_row<text_left, VarUse::none, 2, 2>("left",
+                                              "left text n -- as the command left"),
+    text_row<text_mids, VarUse::none, 2, 3>("mids",
+                                              "mids text start ?length? -- as the command mids"),
+    text_row<text_right, VarUse::none, 2, 2>("right",
+                                              "right text n -- as the command right"),
+    text_row<text_match, VarUse::none, 2, 3>("match",
+                                              "match ?-nocase? pattern text -- as the command match"),
+    text_row<text_slice, VarUse::none, 2, 3>("slice",
+                                              "slice text start ?end? -- as the command slice"),
+    text_row<text_to_wchar, VarUse::none, 1, 1>("to_wchar",
+                                              "to_wchar text -- not available on this platform"),
+    text_row<text_map, VarUse::none, 2, 3>("map",
+                                              "map ?-nocase? mapping text -- as the command map"),
+    text_row<text_toarray, VarUse::none, 2, 2>("toarray",
+                                              "toarray text name -- the text's lines as the new array name (0, 1, ...); the number of lines"),
+    text_row<text_replace, VarUse::none, 3, 5>("replace",
+                                              "replace text old new ?-noescape? -- every old replaced by new (both unescaped unless -noescape)"),
 };
 
-const StringSubcommand* find_subcommand(const char* name) {
-  for (const auto& s : kSubcommands)
-    if (strcasecmp(s.name, name) == 0) return &s;
-  return nullptr;
-}
+constexpr SubcommandTable kStringTable = korvaSubcommandTable(
+    kSubcommands, SubcommandCase::ascii_insensitive, SubcommandWords::whole_command, [](interp* i, int, char** argv) {
+      return korvaError(i, (std::string(argv[0]) + " " + argv[1]).c_str(), "Unhandled command");
+    });
 
 // The value of a plain scalar variable (or an existing array element).
 bool scalar_value(interp* i, const std::string& name, std::string& out) {
@@ -96,13 +110,13 @@ bool scalar_value(interp* i, const std::string& name, std::string& out) {
 // Finds the `-var` word, if any, takes it out of the operands, and puts the
 // variable's value in place of its name. Returns the name when the variable
 // is bound (empty otherwise: the name stays as the literal text).
-std::string bind_variable(interp* i, const StringSubcommand& sub, Operands& ops) {
+std::string bind_variable(interp* i, VarUse use, int min_operands, Operands& ops) {
   std::string name;
-  if (sub.var == VarUse::leading && ops.size() >= 2 && ops[0] == "-var") {
+  if (use == VarUse::leading && ops.size() >= 2 && ops[0] == "-var") {
     ops.erase(ops.begin());
     name = ops[0];
-  } else if ((sub.var == VarUse::reads || sub.var == VarUse::writes) &&
-             ops.size() > static_cast<size_t>(sub.min_operands) && ops.back() == "-var") {
+  } else if ((use == VarUse::reads || use == VarUse::writes) && ops.size() > static_cast<size_t>(min_operands) &&
+             ops.back() == "-var") {
     ops.pop_back();
     name = ops[0];
   }
@@ -120,31 +134,21 @@ int write_back(interp* i, const std::string& label, const std::string& name) {
   return korvaAccessVar(i, name.c_str(), value.c_str(), 1);
 }
 
-// A wrong count ending in "/?" or "--help" shows the subcommand's own usage;
-// any other goes to the common wrong-arguments report.
-int wrong_count(interp* i, const StringSubcommand& sub, int argc, char** argv) {
-  const char* last = argv[argc - 1];
-  if (std::strcmp(last, "/?") == 0 || strcasecmp(last, "--help") == 0) {
-    platform::console_write(platform::Stream::out, std::string(sub.usage) + "\r\n");
-    korvaSetResult(i, "", 0);
-    return KORVA_OK;
-  }
-  return korvaWrongArgs(i, argc, argv);
-}
-
-int cmd_string(interp* i, int argc, char** argv, void*) {
+template <TextHandler Handler, VarUse Use, int MinOperands, int MaxOperands>
+int run_text(interp* i, int argc, char** argv, void*) {
   std::string label = std::string(argv[0]) + " " + argv[1];
-  const StringSubcommand* sub = find_subcommand(argv[1]);
-  if (!sub) return korvaError(i, label.c_str(), "Unhandled command");
   Operands ops(argv + 2, argv + argc);
-  std::string name = bind_variable(i, *sub, ops);
+  std::string name = bind_variable(i, Use, MinOperands, ops);
   int count = static_cast<int>(ops.size());
-  if (count < sub->min_operands || count > sub->max_operands) return wrong_count(i, *sub, argc, argv);
-  int code = sub->handler(i, label, ops);
-  bool rewrite = sub->var == VarUse::leading || sub->var == VarUse::writes;
+  if (count < MinOperands || count > MaxOperands)
+    return korvaSubcommandWrongCount(i, kStringTable, *korvaFindSubcommand(kStringTable, argv[1]), argc, argv);
+  int code = Handler(i, label, ops);
+  bool rewrite = Use == VarUse::leading || Use == VarUse::writes;
   if (code != KORVA_OK || name.empty() || !rewrite) return code;
   return write_back(i, label, name);
 }
+
+int cmd_string(interp* i, int argc, char** argv, void*) { return korvaDispatchSubcommand(i, kStringTable, argc, argv); }
 
 int cmd_escape(interp* i, int, char** argv, void*) {
   korvaSetResult(i, korva::escape_text(argv[1]));

@@ -1,7 +1,5 @@
 // The text commands that `string` also offers as subcommands: left, right,
 // mids, slice, match and map, each a command of its own too.
-#include <strings.h>
-
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -10,6 +8,7 @@
 #include "commands/strings_internal.h"
 #include "support/glob.h"
 #include "support/list_text.h"
+#include "support/ascii_compare.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ bool split_nocase(const Operands& ops, size_t wanted, bool& nocase, size_t& firs
 bool same_at(std::string_view text, size_t at, std::string_view key, bool nocase) {
   if (key.size() > text.size() - at) return false;
   std::string_view part = text.substr(at, key.size());
-  return nocase ? strncasecmp(part.data(), key.data(), key.size()) == 0 : part == key;
+  return nocase ? korva::text_compare(part.data(), key.data(), key.size(), true) == 0 : part == key;
 }
 
 template <TextHandler F>

@@ -1,13 +1,13 @@
 // Structs: definition, `new`, and the `struct` command's subcommands.
 // Field reads and writes (=> -> =>> <=> @>) are in struct_fields.cpp.
-#include <strings.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "commands/families.h"
 #include "commands/struct_fields.h"
+#include "commands/subcommands.h"
+#include "commands/unset.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
 #include "support/item_list.h"
@@ -18,14 +18,14 @@ namespace {
 // The largest block a script may ask for.
 constexpr long kMaxStructSize = 64L * 1024 * 1024;
 
-struct FieldSpec {
+struct FieldDef {
   std::string name;
   long width;
 };
 
 // Splits the fields text into field definitions: one per line, a braced
 // group as one line, and lines of 4, 6, 8 ... words as pairs.
-std::vector<std::string> spec_lines(const std::string& text) {
+std::vector<std::string> definition_lines(const std::string& text) {
   std::vector<std::string> lines, definitions;
   std::string cur;
   int depth = 0;
@@ -74,8 +74,8 @@ std::vector<std::string> spec_lines(const std::string& text) {
   return definitions;
 }
 
-bool parse_specs(interp* i, const char* name, const std::string& fields, std::vector<FieldSpec>& out, long& sum) {
-  std::vector<std::string> definitions = spec_lines(fields);
+bool parse_field_definitions(interp* i, const char* name, const std::string& fields, std::vector<FieldDef>& out, long& sum) {
+  std::vector<std::string> definitions = definition_lines(fields);
   if (definitions.empty()) {
     korvaError(i, "struct", "Failed to parse struct field(s)");
     return false;
@@ -94,7 +94,7 @@ bool parse_specs(interp* i, const char* name, const std::string& fields, std::ve
                        korvaLevel(i), korvaProcName(i));
       return false;
     }
-    FieldSpec f{std::string(korva::trimmed(std::string_view(field_text).substr(0, std::min<size_t>(gap, 256)), " \t")), static_cast<long>(korvaDecimalOf(field_text.c_str() + gap))};
+    FieldDef f{std::string(korva::trimmed(std::string_view(field_text).substr(0, std::min<size_t>(gap, 256)), " \t")), static_cast<long>(korvaDecimalOf(field_text.c_str() + gap))};
     if (f.name.empty() || f.width < 1 || f.width > kMaxStructSize) {
       korvaReportError(i, "struct create: Syntax error in struct '%s' field => '%s' at level %i in %s\r\n", name,
                        field_text.c_str(), korvaLevel(i), korvaProcName(i));
@@ -111,8 +111,17 @@ bool parse_specs(interp* i, const char* name, const std::string& fields, std::ve
   return true;
 }
 
+// Takes a half-built struct away again (its root, the fields made so far and
+// its block); answers 0, the address of no struct.
+uintptr_t undo_struct(interp* i, const char* name) {
+  UnsetOptions quiet;
+  quiet.nocomplain = true;
+  korvaUnsetVariable(i, name, quiet);
+  return 0;
+}
+
 // Makes the root and field variables over a new block; the block address, or 0.
-uintptr_t create_struct(interp* i, const char* name, long size, const std::vector<FieldSpec>& fields,
+uintptr_t create_struct(interp* i, const char* name, long size, const std::vector<FieldDef>& fields,
                         const char* init) {
   uintptr_t block = korvaBlockAlloc(static_cast<size_t>(size));
   if (!block) return 0;
@@ -134,13 +143,12 @@ uintptr_t create_struct(interp* i, const char* name, long size, const std::vecto
     if (korvaGetVar(i, field_name.c_str(), -1)) {
       korvaReportError(i, "struct create: Member variable '%s' already exists at level %i in %s\r\n",
                        field_name.c_str(), korvaLevel(i), korvaProcName(i));
-      return 0;
+      return undo_struct(i, name);
     }
     if (set_var(i, field_name.c_str(), std::to_string(at).c_str()) != KORVA_OK) {
       korvaReportError(i, "struct: Failed to create member variable '%s->%s' at level %i in %s\r\n", name,
                        f.name.c_str(), korvaLevel(i), korvaProcName(i));
-      korvaEval(i, "unset {" + std::string(name) + "} -nocomplain");
-      return 0;
+      return undo_struct(i, name);
     }
     Var* fv = korvaGetVar(i, field_name.c_str(), -1);
     fv->length = f.width;
@@ -171,9 +179,9 @@ int define(interp* i, int argc, char** argv, bool create_word) {
     if (korvaOptions.verbose) korvaError(i, "struct", "Variable '%s' already exists", name.c_str());
     return korvaSetResult(i, "0"), KORVA_ERROR;
   }
-  std::vector<FieldSpec> fields;
+  std::vector<FieldDef> fields;
   long sum = 0;
-  if (!parse_specs(i, name.c_str(), words.back(), fields, sum)) return korvaSetResult(i, "0"), KORVA_ERROR;
+  if (!parse_field_definitions(i, name.c_str(), words.back(), fields, sum)) return korvaSetResult(i, "0"), KORVA_ERROR;
   if (declared >= 1 && declared < sum) {
     if (korvaOptions.verbose)
       korvaReportError(i, "Combined struct fields '%li' exceed struct size '%li' at level %i in %s\r\n", sum, declared,
@@ -202,7 +210,7 @@ int cmd_new(interp* i, int, char** argv, void*) {
   Var* t = korvaGetVar(i, tname, -1);
   if (!t || t->type != VT_STRUCT) return korvaError(i, argv[0], "Source template '%s' not found", tname);
   if (!t->members) return korvaError(i, argv[0], "%s source struct", "Invalid");
-  std::vector<FieldSpec> fields;
+  std::vector<FieldDef> fields;
   long sum = 0;
   t->members->for_each([&](const korva::ItemList::Item& item) {
     auto* m = reinterpret_cast<Var*>(item.key_val);
@@ -314,11 +322,8 @@ int sub_elements(interp* i, int argc, char** argv) {
   return KORVA_OK;
 }
 
-int sub_unset(interp* i, int argc, char** argv) {
-  std::string script = "unset";
-  for (int k = 2; k < argc; ++k) script += " {" + std::string(argv[k]) + "}";
-  return korvaEval(i, script);
-}
+// `struct unset name ...` is `unset name ...`.
+int sub_unset(interp* i, int argc, char** argv) { return korvaUnsetWords(i, argc - 1, argv + 1); }
 
 // `struct dump`, `setb`, `ofaddressb`: handed to the commands of those names.
 int delegate(interp* i, int argc, char** argv) {
@@ -332,20 +337,32 @@ int delegate(interp* i, int argc, char** argv) {
   return handler(i, argc - 1, argv + 1, c->privdata);
 }
 
-int cmd_struct(interp* i, int argc, char** argv, void*) {
-  const char* sub = argv[1];
-  if (!strcasecmp(sub, "create")) return define(i, argc, argv, true);
-  if (!strcasecmp(sub, "set")) return argc == 3 ? struct_read_field(i, "struct item", argv[2]) : struct_write_field(i, argc - 1, argv + 1);
-  if (!strcasecmp(sub, "item")) return struct_read_field(i, "struct item", argv[2]);
-  if (!strcasecmp(sub, "copy")) return sub_copy(i, argc, argv);
-  if (!strcasecmp(sub, "clear")) return sub_clear(i, argc, argv);
-  if (!strcasecmp(sub, "size")) return sub_size(i, argc, argv);
-  if (!strcasecmp(sub, "elements")) return sub_elements(i, argc, argv);
-  if (!strcasecmp(sub, "unset")) return sub_unset(i, argc, argv);
-  if (!strcasecmp(sub, "dump") || !strcasecmp(sub, "setb") || !strcasecmp(sub, "ofaddressb"))
-    return delegate(i, argc, argv);
-  return define(i, argc, argv, false);
+int struct_create(interp* i, int argc, char** argv, void*) { return define(i, argc, argv, true); }
+int struct_set(interp* i, int argc, char** argv, void*) {
+  return argc == 3 ? struct_read_field(i, "struct item", argv[2]) : struct_write_field(i, argc - 1, argv + 1);
 }
+int struct_item(interp* i, int, char** argv, void*) { return struct_read_field(i, "struct item", argv[2]); }
+template <int (*F)(interp*, int, char**)>
+int whole(interp* i, int argc, char** argv, void*) {
+  return F(i, argc, argv);
+}
+
+const SubcommandDef kSubcommands[] = {
+    {"clear", whole<sub_clear>, 3, -1, nullptr},       {"copy", whole<sub_copy>, 3, -1, nullptr},
+    {"create", struct_create, 3, -1, nullptr},         {"dump", whole<delegate>, 3, -1, nullptr},
+    {"elements", whole<sub_elements>, 3, -1, nullptr}, {"item", struct_item, 3, -1, nullptr},
+    {"ofaddressb", whole<delegate>, 3, -1, nullptr},   {"set", struct_set, 3, -1, nullptr},
+    {"setb", whole<delegate>, 3, -1, nullptr},         {"size", whole<sub_size>, 3, -1, nullptr},
+    {"unset", whole<sub_unset>, 3, -1, nullptr},
+};
+
+// Any other word names the struct to define: `struct name ?size? {fields}`.
+int define_named(interp* i, int argc, char** argv) { return define(i, argc, argv, false); }
+
+constexpr SubcommandTable kStructTable =
+    korvaSubcommandTable(kSubcommands, SubcommandCase::ascii_insensitive, SubcommandWords::whole_command, define_named);
+
+int cmd_struct(interp* i, int argc, char** argv, void*) { return korvaDispatchSubcommand(i, kStructTable, argc, argv); }
 
 const CommandDef kStructCommands[] = {
     {"new", cmd_new, 3, 3, "new template name -- make a zero-filled struct with the template's layout"},

@@ -1,7 +1,5 @@
 // Commands on the command table and the interpreter options: alias, rename,
 // undef, cmdcount, commands, procs, is_command, autoexec, option, help.
-#include <strings.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "interp/korva.h"
 #include "platform/console.h"
 #include "support/glob.h"
+#include "support/ascii_compare.h"
 
 using platform::Stream;
 
@@ -214,7 +213,7 @@ int cmd_option(interp* i, int argc, char** argv, void*) {
     return KORVA_OK;
   }
   size_t k = 0;
-  while (k < kOptionCount && strcasecmp(kOptions[k].name, argv[1]) != 0) ++k;
+  while (k < kOptionCount && !korva::text_equal(kOptions[k].name, argv[1], 0, true)) ++k;
   if (k == kOptionCount) {
     std::string msg = std::string(argv[0]) + ": Unknown option '" + argv[1] + "'\r\n";
     korvaReportError(i, "%s", msg.c_str());
@@ -225,11 +224,11 @@ int cmd_option(interp* i, int argc, char** argv, void*) {
   bool push = false, pop = false, on = false, off = false, reset = false;
   for (int w = 2; w < argc; ++w) {
     const char* word = argv[w];
-    if (!strcasecmp(word, "push")) push = true;
-    else if (!strcasecmp(word, "pop")) pop = true;
-    else if (!strcasecmp(word, "on")) on = true;
-    else if (!strcasecmp(word, "off")) off = true;
-    else if (!strcasecmp(word, "reset")) reset = true;
+    if (korva::text_equal(word, "push", 0, true)) push = true;
+    else if (korva::text_equal(word, "pop", 0, true)) pop = true;
+    else if (korva::text_equal(word, "on", 0, true)) on = true;
+    else if (korva::text_equal(word, "off", 0, true)) off = true;
+    else if (korva::text_equal(word, "reset", 0, true)) reset = true;
     else return korvaSetResult(i, "ON"), KORVA_OK;
   }
   if (push) g_saved[k] = *kOptions[k].flag;
@@ -251,7 +250,7 @@ int cmd_autoexec(interp* i, int argc, char** argv, void*) {
     platform::console_write(Stream::out, korvaOptions.autoexec ? "Autoexec is ON\r\n" : "Autoexec is OFF\r\n");
     return KORVA_OK;
   }
-  korvaOptions.autoexec = strcasecmp(argv[1], "ON") == 0;
+  korvaOptions.autoexec = korva::text_equal(argv[1], "ON", 0, true);
   // `escape` would be reloaded from the configuration key here; none is named.
   korvaSetResult(i, "", 0);
   return KORVA_OK;

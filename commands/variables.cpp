@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands/families.h"
+#include "commands/unset.h"
 #include "interp/korva.h"
 #include "support/escape.h"
 #include "support/hash_table.h"
@@ -36,10 +37,6 @@ int cmd_const(interp* i, int argc, char** argv, void*) {
   return KORVA_OK;
 }
 
-struct UnsetOptions {
-  bool nocomplain = false, constants = false, glob = false, nocase = false;
-};
-
 // Removes one record from the frame that holds it.
 void remove_record(interp* i, Var* v, bool global) {
   Callframe* f = global ? i->frames.front().get() : i->callframe;
@@ -60,7 +57,9 @@ int unset_element(interp* i, const char* ref, const UnsetOptions& o) {
   return korvaError(i, "unset", "%s unsetting array element '%s'", "Error", ref);
 }
 
-int unset_one(interp* i, const char* name, const UnsetOptions& o) {
+}  // namespace
+
+int korvaUnsetVariable(interp* i, const char* name, const UnsetOptions& o) {
   if (korvaIsElementName(name)) return unset_element(i, name, o);
   bool global = name[0] == ':' && name[1] == ':';
   Var* v = korvaGetVar(i, name, -1);
@@ -93,7 +92,7 @@ int unset_one(interp* i, const char* name, const UnsetOptions& o) {
   }
 }
 
-int cmd_unset(interp* i, int argc, char** argv, void*) {
+int korvaUnsetWords(interp* i, int argc, char** argv) {
   UnsetOptions o;
   for (int k = 1; k < argc; ++k) {
     if (!argv[k]) return korvaError(i, "unset", "Arg %li is NULL", static_cast<long>(k));
@@ -108,7 +107,7 @@ int cmd_unset(interp* i, int argc, char** argv, void*) {
         !std::strcmp(name, "-nocase"))
       continue;
     if (!o.glob) {
-      if (unset_one(i, name, o) != KORVA_OK) return KORVA_ERROR;
+      if (korvaUnsetVariable(i, name, o) != KORVA_OK) return KORVA_ERROR;
       continue;
     }
     bool any = false;
@@ -118,13 +117,17 @@ int cmd_unset(interp* i, int argc, char** argv, void*) {
       std::string full = (global ? "::" : "") + v->name;
       UnsetOptions quiet = o;
       quiet.nocomplain = false;
-      if (unset_one(i, full.c_str(), quiet) != KORVA_OK) return KORVA_ERROR;
+      if (korvaUnsetVariable(i, full.c_str(), quiet) != KORVA_OK) return KORVA_ERROR;
     }
     if (!any && !o.nocomplain) return korvaError(i, "unset", "'%s' not found", name);
   }
   korvaSetResult(i, "", 0);
   return KORVA_OK;
 }
+
+namespace {
+
+int cmd_unset(interp* i, int argc, char** argv, void*) { return korvaUnsetWords(i, argc, argv); }
 
 int cmd_level(interp* i, int, char**, void*) {
   korvaSetResult(i, std::to_string(korvaLevel(i)));

@@ -1,13 +1,12 @@
 // The string comparison commands: eq ne lt gt le ge, their case-insensitive
 // forms eqi ... gei, and the length forms eqn / nen. One handler,
 // instantiated per command so that aliases keep working.
-#include <strings.h>
-
 #include <cstring>
 
 #include "expr/commands.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
+#include "support/ascii_compare.h"
 
 namespace {
 
@@ -53,9 +52,9 @@ int compare_cmd(interp* i, int argc, char** argv, void*) {
   if (has_length) {
     int64_t n = korvaDecimalOf(argv[last_plain]);
     size_t len = n < 0 ? 0 : static_cast<size_t>(n);
-    c = nocase ? strncasecmp(a, b, len) : std::strncmp(a, b, len);
+    c = korva::text_compare(a, b, len, nocase);
   } else if (nocase || mode == Mode::nocase) {
-    c = strcasecmp(a, b);
+    c = korva::text_compare(a, b, SIZE_MAX, true);
   } else {
     c = std::strcmp(a, b);
   }

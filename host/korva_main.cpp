@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "commands/startup_vars.h"
+#include "host/common/interpreter.h"
 #include "host/common/run.h"
 #include "interp/korva.h"
 #include "platform/console.h"
@@ -41,7 +42,7 @@ const char kUsage[] =
     "Exit status: 0 at the script's end, N after `exit N`, 1 after an error.\n";
 
 int usage() {
-  std::fputs(kUsage, stderr);
+  platform::console_write(platform::Stream::err, kUsage);
   return 1;
 }
 
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
   } else if (argc > first) {
     std::string reason;
     if (!platform::read_file(argv[first], text, reason)) {
-      std::fprintf(stderr, "korva: cannot read '%s': %s\n", argv[first], reason.c_str());
+      platform::console_printf(platform::Stream::err, "korva: cannot read '%s': %s\n", argv[first], reason.c_str());
       return 1;
     }
     script_name = argv[first];
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
   } else {
     std::string reason;
     if (!platform::read_stdin(text, reason)) {
-      std::fprintf(stderr, "korva: cannot read '-': %s\n", reason.c_str());
+      platform::console_printf(platform::Stream::err, "korva: cannot read '-': %s\n", reason.c_str());
       return 1;
     }
     script_name = "-";
@@ -115,16 +116,14 @@ int main(int argc, char** argv) {
 
   int status = 1;
   platform::run_with_stack(kScriptStack, [&] {
-    interp i;
-    korvaCreateInterp(&i);
-    korvaSetStartVars(&i, static_cast<int>(list.size()), list.data());
+    korva::Interpreter i;
+    korvaSetStartVars(i.get(), static_cast<int>(list.size()), list.data());
     if (echo) {
       status = echo_processed(text);
     } else {
-      int code = korvaRunScriptText(&i, text);
-      status = korvaExitStatus(&i, code);
+      int code = korvaRunScriptText(i.get(), text);
+      status = korvaExitStatus(i.get(), code);
     }
-    korvaFreeInterp(&i);
   });
   platform::console_flush(platform::Stream::out);
   platform::console_flush(platform::Stream::err);

@@ -8,8 +8,11 @@
 
 #include "interp/internal/eval_internal.h"
 #include "interp/internal/state.h"
+#include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/process.h"
+#include "support/date_format.h"
 #include "support/escape.h"
 
 using platform::Stream;
@@ -36,15 +39,8 @@ void korvaTraceExec(interp* i, long counter, int argc, char* const* argv) {
   i->trace_text = korvaJoinWords(argc, argv);
   const char* text = i->trace_text.empty() ? "{}" : i->trace_text.c_str();
   if (korva_state.trace_to_file) {
-    if (FILE* f = std::fopen("trace.log", "ab")) {
-      char stamp[32];
-      std::time_t now = std::time(nullptr);
-      std::tm tm{};
-      localtime_r(&now, &tm);
-      std::strftime(stamp, sizeof stamp, "%Y-%m-%d@%I:%M:%S", &tm);
-      std::fprintf(f, "\"%s\",\"%s\"\r\n", stamp, text);
-      std::fclose(f);
-    }
+    std::string stamp = korva::format_date("Y-m-d@h:i:s", platform::local_calendar_time());
+    platform::append_file("trace.log", "\"" + stamp + "\",\"" + text + "\"\r\n");
     i->trace_text.clear();
     return;
   }

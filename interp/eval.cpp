@@ -148,49 +148,68 @@ void report_missing_variable(interp* i, korvaParser* p, const std::string& name)
   if (korva_state.expand_warning_line) platform::console_write(Stream::err, "Check for problematic {*} operator\r\n");
 }
 
-// Runs the handler of a found command with the evaluator's bookkeeping.
+// Counts a handler as running for as long as it lives.
+struct CommandDepth {
+  CommandDepth() { ++korva_state.command_depth; }
+  ~CommandDepth() { --korva_state.command_depth; }
+  CommandDepth(const CommandDepth&) = delete;
+  CommandDepth& operator=(const CommandDepth&) = delete;
+};
+
+// Keeps a command on the stack that error reports show (option stacktrace)
+// until it is done.
+class StackedCommand {
+ public:
+  StackedCommand(bool on, int argc, char** argv) : on_(on) {
+    if (on_) korva_state.command_stack.push_back(korvaStackEntry(argc, argv));
+  }
+  ~StackedCommand() { pop(); }
+  StackedCommand(const StackedCommand&) = delete;
+  StackedCommand& operator=(const StackedCommand&) = delete;
+  void pop() {
+    if (on_ && !korva_state.command_stack.empty()) korva_state.command_stack.pop_back();
+    on_ = false;
+  }
+
+ private:
+  bool on_;
+};
+
+// Runs the handler of a found command with the evaluator's bookkeeping. A
+// handler that throws is reported once it no longer counts as running.
 int call_handler(interp* i, Command* cmd, int argc, char** argv) {
   korvaCmdFunc handler = cmd->handler;
   void* privdata = cmd->privdata;
   if (argc < cmd->min_words || (cmd->max_words >= 0 && argc > cmd->max_words)) {
-    ++korva_state.command_depth;
-    int rc = korvaWrongArgs(i, argc, argv);
-    --korva_state.command_depth;
-    return rc;
+    CommandDepth depth;
+    return korvaWrongArgs(i, argc, argv);
   }
-  ++korva_state.command_depth;
-  int rc;
-  try {
-    rc = handler(i, argc, argv, privdata);
-  } catch (const std::bad_alloc&) {
-    --korva_state.command_depth;
+  bool out_of_memory = false;
+  std::string what;
+  {
+    CommandDepth depth;
+    try {
+      return handler(i, argc, argv, privdata);
+    } catch (const std::bad_alloc&) {
+      out_of_memory = true;
+    } catch (const std::exception& e) {
+      what = e.what();
+    }
+  }
+  if (out_of_memory) {
     korvaReportException(argv[0], "out of memory");
     return korvaError(i, argv[0], "Out of memory");
-  } catch (const std::exception& e) {
-    --korva_state.command_depth;
-    korvaReportException(argv[0], e.what());
-    return korvaError(i, argv[0], "Exception near line %li", korva_source_position);
   }
-  --korva_state.command_depth;
-  return rc;
+  korvaReportException(argv[0], what.c_str());
+  return korvaError(i, argv[0], "Exception near line %li", korva_source_position);
 }
 
 // Dispatches one complete command. Sets `rc` and tells whether the evaluation goes on.
 bool dispatch(interp* i, Words& w, int& rc) {
   int argc = static_cast<int>(w.size());
   char** argv = w.vector();
-  Callframe* saved_frame = nullptr;
-  if (argv[0][0] == ':' && argv[0][1] == ':') {
-    saved_frame = i->callframe;
-    i->callframe = i->frames.front().get();
-  }
-  struct FrameRestore {
-    interp* i;
-    Callframe* saved;
-    ~FrameRestore() {
-      if (saved) i->callframe = saved;
-    }
-  } restore{i, saved_frame};
+  // "::name" runs the command in the global frame.
+  CallframeSwitch to_global(i, argv[0][0] == ':' && argv[0][1] == ':' ? i->frames.front().get() : nullptr);
 
   char c0 = argv[0][0];
   if (((c0 >= '0' && c0 <= '9') || c0 == '.' || c0 == '+' || c0 == '-') && is_number_word(argv[0])) {
@@ -233,21 +252,16 @@ bool dispatch(interp* i, Words& w, int& rc) {
   ++i->command_counter;
   i->callframe->argc = argc;
   i->callframe->argv = argv;
-  bool stacked = korvaOptions.stacktrace;
-  if (stacked) korva_state.command_stack.push_back(korvaStackEntry(argc, argv));
+  StackedCommand stacked(korvaOptions.stacktrace, argc, argv);
   if (korva_state.step_mode && korvaStepPrompt(i, argv[0]) != KORVA_OK) {
-    if (stacked && !korva_state.command_stack.empty()) korva_state.command_stack.pop_back();
     rc = KORVA_STOP;
     return false;
   }
   if (std::strcmp(argv[0], "set") != 0) i->result_kind = 0;
   uint16_t flags = cmd->flags;
   rc = call_handler(i, cmd, argc, argv);
-  if (saved_frame) {
-    i->callframe = saved_frame;
-    restore.saved = nullptr;
-  }
-  if (stacked && !korva_state.command_stack.empty()) korva_state.command_stack.pop_back();
+  to_global.restore();
+  stacked.pop();
   if (traced && !korva_state.trace_to_file) korvaTraceReturn(i, counter_before, argv[0]);
 
   if (rc == KORVA_OK) return true;

@@ -8,6 +8,8 @@
 #include "interp/korva.h"
 #include "interp/internal/state.h"
 #include "platform/console.h"
+#include "support/ascii_compare.h"
+#include "support/diagnostics.h"
 
 interp* _pglobal_interp = nullptr;
 korvaOptionSet korvaOptions;
@@ -57,6 +59,7 @@ void clear_record(interp* i) {
   i->frames.clear();
   i->spare_frames.clear();
   i->token_cache.reset();
+  i->extensions.clear();
 }
 
 }  // namespace
@@ -66,7 +69,11 @@ const char* korvaCodeName(int code) {
   return kResultNames[code];
 }
 
+// The support library's last-resort messages reach the console's error stream.
+static void console_diagnostic(const std::string& message) { platform::console_write(platform::Stream::err, message); }
+
 void korvaInitInterp(interp* i) {
+  korva::set_diagnostic_sink(console_diagnostic);
   clear_record(i);
   i->frames.push_back(std::make_unique<Callframe>());
   i->callframe = i->frames.front().get();
@@ -269,7 +276,7 @@ const char* korvaProcName(interp* i) {
 
 int korvaWrongArgs(interp* i, int argc, char** argv) {
   if (argc >= 2 && argv[argc - 1] &&
-      (std::strcmp(argv[argc - 1], "/?") == 0 || strcasecmp(argv[argc - 1], "--help") == 0)) {
+      (std::strcmp(argv[argc - 1], "/?") == 0 || korva::text_equal(argv[argc - 1], "--help", 0, true))) {
     Command* help = korvaGetCommand(i, "help");
     if (help) {
       char help_word[] = "help";

@@ -218,7 +218,21 @@ struct interp {
   std::vector<std::unique_ptr<Callframe>> frames;
   // Dropped frames kept empty for the next calls (a few, see vars.cpp).
   std::vector<std::unique_ptr<Callframe>> spare_frames;
+  // State the layers above keep per interpreter (the open file handles, and
+  // next the plug-in host's modules): one slot per owner, keyed by an address
+  // the owner chooses, released after the variables when the record is torn
+  // down. See korvaExtension.
+  std::unordered_map<const void*, std::shared_ptr<void>> extensions;
 };
+
+// The extension slot `key` of an interpreter, made (value-initialised) on
+// first use.
+template <class T>
+T& korvaExtension(interp* i, const void* key) {
+  std::shared_ptr<void>& slot = i->extensions[key];
+  if (!slot) slot = std::make_shared<T>();
+  return *static_cast<T*>(slot.get());
+}
 
 // The process-wide interpreter: the record the program runs its script in.
 extern interp* _pglobal_interp;
@@ -344,6 +358,25 @@ const char* korvaResolveVarValue(interp* i, const char* text);
 // Pushes a new frame for a procedure call; korvaDropCallFrame releases it.
 Callframe* korvaPushCallFrame(interp* i);
 void korvaDropCallFrame(interp* i);
+// Makes `frame` the current frame until destroyed (or restore() is called),
+// then puts back the frame that was current; a null frame switches nothing.
+class CallframeSwitch {
+ public:
+  CallframeSwitch(interp* i, Callframe* frame) : i_(frame ? i : nullptr), saved_(i->callframe) {
+    if (frame) i->callframe = frame;
+  }
+  ~CallframeSwitch() { restore(); }
+  CallframeSwitch(const CallframeSwitch&) = delete;
+  CallframeSwitch& operator=(const CallframeSwitch&) = delete;
+  void restore() {
+    if (i_) i_->callframe = saved_;
+    i_ = nullptr;
+  }
+
+ private:
+  interp* i_;
+  Callframe* saved_;
+};
 // Turns every link that stands for `target` into a plain empty variable;
 // called before a record is removed so that no link is left pointing at it.
 void korvaForgetLinksTo(interp* i, Var* target);

@@ -41,9 +41,9 @@ bool RecordingWindowSystem::connect(std::string& error) {
   return !fail_create;
 }
 
-bool RecordingWindowSystem::create_window(const WindowSpec& s, std::string& error) {
+bool RecordingWindowSystem::create_window(const WindowRequest& s, std::string& error) {
   if (!connect(error)) return false;
-  spec = s;
+  request = s;
   id_ = next_id;
   width_ = s.width;
   height_ = s.height;

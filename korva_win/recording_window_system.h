@@ -22,14 +22,14 @@ class RecordingWindowSystem : public WindowSystem {
   long next_id = 4194305;
   std::vector<std::string> calls;  // the drawing and window calls, in order
   std::deque<WindowEvent> events;  // delivered by the next pump
-  WindowSpec spec;                 // as created
+  WindowRequest request;           // as created
   bool cursor_visible = true;
   int presents = 0;                // pumps that had something new to show
 
   void push(const WindowEvent& e) { events.push_back(e); }
 
   bool connect(std::string& error) override;
-  bool create_window(const WindowSpec& spec, std::string& error) override;
+  bool create_window(const WindowRequest& request, std::string& error) override;
   void destroy_window() override;
   bool has_window() const override { return id_ != 0; }
   long window_id() const override { return id_; }

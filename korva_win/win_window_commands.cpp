@@ -71,7 +71,7 @@ int win_create(const WinCall& c) {
   if (factory == nullptr) return create_failed(c, "No window system");
   w.ws = factory();
   std::string error;
-  WindowSpec spec;
+  WindowRequest request;
   if (o.fullscreen) {
     int sw = 0, sh = 0;
     if (!w.ws->connect(error)) return create_failed(c, error);
@@ -84,12 +84,12 @@ int win_create(const WinCall& c) {
   else if (o.large_font) w.font_size = 88;
 
   mark(1101);
-  spec.placement = o.fullscreen ? Placement::fullscreen : Placement::windowed;
-  spec.x = w.x, spec.y = w.y, spec.width = w.width, spec.height = w.height;
-  spec.title = "Korva Window";
-  spec.class_name = w.class_name;
-  spec.cursor_visible = w.cursor_counter >= 0;
-  if (!w.ws->create_window(spec, error)) return create_failed(c, error);
+  request.placement = o.fullscreen ? Placement::fullscreen : Placement::windowed;
+  request.x = w.x, request.y = w.y, request.width = w.width, request.height = w.height;
+  request.title = "Korva Window";
+  request.class_name = w.class_name;
+  request.cursor_visible = w.cursor_counter >= 0;
+  if (!w.ws->create_window(request, error)) return create_failed(c, error);
 
   mark(1102);
   w.hwnd = w.ws->window_id();

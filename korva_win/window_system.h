@@ -38,7 +38,7 @@ enum class Placement {
   fullscreen,  // covers the whole screen and takes the keyboard
 };
 
-struct WindowSpec {
+struct WindowRequest {
   Placement placement = Placement::windowed;
   int x = 0, y = 0, width = 800, height = 600;
   std::string title;       // "Korva Window"
@@ -94,7 +94,7 @@ class WindowSystem {
   // failure answers false with a message for the script.
   virtual bool connect(std::string& error) = 0;
   // Opens the window; on failure answers false with a message for the script.
-  virtual bool create_window(const WindowSpec& spec, std::string& error) = 0;
+  virtual bool create_window(const WindowRequest& request, std::string& error) = 0;
   // Destroys the window (not the connection); drawing does nothing afterwards.
   virtual void destroy_window() = 0;
   virtual bool has_window() const = 0;

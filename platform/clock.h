@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace platform {
@@ -20,5 +21,7 @@ struct LocalTime {
   int hour, minute, second, millisecond;
 };
 LocalTime local_time();
+// The local time now as calendar fields (weekday and day of the year too).
+std::tm local_calendar_time();
 
 }  // namespace platform

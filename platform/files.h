@@ -9,6 +9,9 @@ namespace platform {
 
 // Reads a whole file; false with a reason (strerror text) when it cannot.
 bool read_file(const std::string& path, std::string& out, std::string& reason);
+// Adds text at the end of a file, creating it when needed; false when it
+// cannot be written.
+bool append_file(const std::string& path, const std::string& text);
 // Reads all of standard input.
 bool read_stdin(std::string& out, std::string& reason);
 

@@ -12,6 +12,7 @@
 #include "preproc/private_interp.h"
 #include "preproc/scanner.h"
 #include "support/ascii_compare.h"
+#include "platform/clock.h"
 #include "support/date_format.h"
 #include "support/escape.h"
 #include "support/trim.h"
@@ -72,8 +73,8 @@ int special_token_at(std::string_view text, size_t pos, bool ignore_case) {
 bool special_token_value(int token, long line, std::string& value) {
   switch (token) {
     case kTokLine: value = std::to_string(line + 1); return true;
-    case kTokDate: value = format_date("Ymd", local_time_now()); return true;
-    case kTokTime: value = format_date("H:i:s", local_time_now()); return true;
+    case kTokDate: value = format_date("Ymd", platform::local_calendar_time()); return true;
+    case kTokTime: value = format_date("H:i:s", platform::local_calendar_time()); return true;
     case kTokFile:
       if (korva_script_file.empty()) return false;
       value = escape_text(korva_script_file);

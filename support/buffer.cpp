@@ -1,10 +1,11 @@
 #include "support/buffer.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+
+#include "support/diagnostics.h"
 
 namespace korva {
 
@@ -14,9 +15,8 @@ constexpr long kDefaultBlock = 8192;
 
 // A builder that cannot hold what it was given has no way to report it through
 // its void interface, and carrying on would silently lose output.
-[[noreturn]] void fatal(const char* message) {
-  std::fputs(message, stderr);
-  std::fflush(stderr);
+[[noreturn]] void fatal(const std::string& message) {
+  report_diagnostic(message);
   std::exit(EXIT_FAILURE);
 }
 
@@ -56,9 +56,7 @@ Buffer::Buffer(long size) {
 
 void Buffer::addstr(const char* s) {
   if (!s || buflen_ < 1) {
-    std::fprintf(stderr, "FATAL: Buffer::addstr() s:%s buflen:%li\n", s ? s : "(null)", buflen_);
-    std::fflush(stderr);
-    std::exit(EXIT_FAILURE);
+    fatal(std::string("FATAL: Buffer::addstr() s:") + (s ? s : "(null)") + " buflen:" + std::to_string(buflen_) + "\n");
   }
   ++adds_;
   size_t len = std::strlen(s);
@@ -78,9 +76,7 @@ void Buffer::addstr(const char* s) {
 
 void Buffer::addchar(char c) {
   if (buflen_ < 1) {
-    std::fprintf(stderr, "FATAL: Buffer::addchar() buflen:%li\n", buflen_);
-    std::fflush(stderr);
-    std::exit(EXIT_FAILURE);
+    fatal("FATAL: Buffer::addchar() buflen:" + std::to_string(buflen_) + "\n");
   }
   ++adds_;
   block_[fill_++] = c;

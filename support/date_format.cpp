@@ -58,11 +58,4 @@ std::string format_date(const char* pattern, const std::tm& when) {
   return out;
 }
 
-std::tm local_time_now() {
-  std::time_t now = std::time(nullptr);
-  std::tm when{};
-  localtime_r(&now, &when);
-  return when;
-}
-
 }  // namespace korva

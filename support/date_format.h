@@ -14,7 +14,4 @@ namespace korva {
 // backslash copies the character after it; every other character is copied.
 std::string format_date(const char* pattern, const std::tm& when);
 
-// The local time now.
-std::tm local_time_now();
-
 }  // namespace korva

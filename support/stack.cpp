@@ -1,8 +1,9 @@
 #include "support/stack.h"
 
-#include <cstdio>
 #include <new>
 #include <stdexcept>
+
+#include "support/diagnostics.h"
 
 namespace korva {
 
@@ -55,9 +56,8 @@ long Stack::push_text(std::string_view s) {
   if (!owns_strings_) return -1;
   if (count_ >= capacity_) {
     if (verbose_) {
-      std::string shown(s);
-      std::fprintf(stderr, "Stack(%s)::pushstr(%s) Overflow at %li (%li)\n", name_.c_str(), shown.c_str(), count_,
-                   capacity_);
+      report_diagnostic("Stack(" + name_ + ")::pushstr(" + std::string(s) + ") Overflow at " +
+                        std::to_string(count_) + " (" + std::to_string(capacity_) + ")\n");
     }
     return -1;
   }

@@ -50,5 +50,17 @@ for layer in support platform interp expr preproc commands plugin_host host korv
     fi
   done < <(grep -rn --include='*.cpp' --include='*.h' --include='*.c' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$layer")
 done
-[ $status = 0 ] && echo "layer includes: ok"
+
+# The operating system and the locale stay behind platform/: no locale-bound
+# case folding (support/ascii_compare.h folds ASCII), no local time read and no
+# writes to stderr past the console layer.
+for layer in support interp expr preproc commands plugin_host host korva_win; do
+  [ -d "$layer" ] || continue
+  while IFS= read -r hit; do
+    echo "$hit: OS or locale call outside platform/" >&2
+    status=1
+  done < <(grep -rnE --include='*.cpp' --include='*.h' --include='*.c' \
+    '<strings\.h>|\bstrn?casecmp[[:space:]]*\(|\blocaltime(_r)?[[:space:]]*\(|fprintf[[:space:]]*\([[:space:]]*stderr' "$layer")
+done
+[ $status = 0 ] && echo "layer includes and OS calls: ok"
 exit $status

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "host/common/interpreter.h"
+
 #include "expr/numbers.h"
 #include "interp/korva.h"
 #include "commands/builtins.h"
@@ -15,6 +17,21 @@ void korvaCreateInterp(interp* i) {
   korvaRegisterBuiltins(i);
   korvaRegisterPluginHost(i);
 }
+
+namespace korva {
+
+Interpreter::Interpreter(Kind kind) {
+  if (kind == Kind::full) {
+    korvaCreateInterp(&i_);
+    return;
+  }
+  korvaInitInterp(&i_);
+  korvaRegisterBuiltins(&i_, KORVA_BUILTINS_SANDBOX);
+}
+
+Interpreter::~Interpreter() { korvaFreeInterp(&i_); }
+
+}  // namespace korva
 
 int korvaRunScriptText(interp* i, const std::string& text) { return korvaEvalScriptText(i, text, ""); }
 

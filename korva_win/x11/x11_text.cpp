@@ -107,14 +107,14 @@ bool X11WindowSystem::draw_text(int x, int y, const std::u32string& text, const 
 
   const double angle = s.rotation % 360;
   const double cs = std::cos(angle * kPi / 180), sn = std::sin(angle * kPi / 180);
-  std::vector<XftCharSpec> specs(text.size());
+  std::vector<XftCharSpec> glyphs(text.size());
   int pen = 0;
   for (size_t k = 0; k < text.size(); ++k) {
     // Each glyph's baseline origin: along the text by `pen`, down by the ascent.
     const double u = pen, v = f->ascent;
-    specs[k].ucs4 = text[k];
-    specs[k].x = static_cast<short>(std::lround(x + u * cs + v * sn));
-    specs[k].y = static_cast<short>(std::lround(y - u * sn + v * cs));
+    glyphs[k].ucs4 = text[k];
+    glyphs[k].x = static_cast<short>(std::lround(x + u * cs + v * sn));
+    glyphs[k].y = static_cast<short>(std::lround(y - u * sn + v * cs));
     pen += s.cell_width > 0 && s.face.empty() ? s.cell_width : advance_of(dpy_, f->upright, text[k]);
   }
   fill_text_box(x, y, 0, 0, pen, f->height, angle, s.background);
@@ -123,7 +123,7 @@ bool X11WindowSystem::draw_text(int x, int y, const std::u32string& text, const 
                   static_cast<unsigned short>(((s.foreground >> 16) & 0xFF) * 0x101), 0xFFFF};
   XftColor colour;
   if (!XftColorAllocValue(dpy_, visual_, colormap_, &rc, &colour)) return false;
-  XftDrawCharSpec(xft_, &colour, f->font, specs.data(), static_cast<int>(specs.size()));
+  XftDrawCharSpec(xft_, &colour, f->font, glyphs.data(), static_cast<int>(glyphs.size()));
   XftColorFree(dpy_, visual_, colormap_, &colour);
   if (s.underline) {
     const int thickness = std::max(1, f->height / 16);

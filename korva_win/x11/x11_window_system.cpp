@@ -132,30 +132,30 @@ bool X11WindowSystem::window_manager_running() {
   return found;
 }
 
-bool X11WindowSystem::create_window(const WindowSpec& spec, std::string& error) {
+bool X11WindowSystem::create_window(const WindowRequest& request, std::string& error) {
   if (!connect(error)) return false;
-  const bool fullscreen = spec.placement == Placement::fullscreen;
+  const bool fullscreen = request.placement == Placement::fullscreen;
   const bool managed = window_manager_running();
-  width_ = spec.width;
-  height_ = spec.height;
+  width_ = request.width;
+  height_ = request.height;
   XSetWindowAttributes a{};
   a.background_pixmap = None;  // the back buffer paints every exposure: no flicker
   a.bit_gravity = NorthWestGravity;
   a.event_mask = KeyPressMask | PointerMotionMask | FocusChangeMask | ExposureMask | StructureNotifyMask;
   g_last_error = 0;
-  win_ = XCreateWindow(dpy_, root_, c16(spec.x), c16(spec.y), u16(spec.width), u16(spec.height), 0, CopyFromParent,
+  win_ = XCreateWindow(dpy_, root_, c16(request.x), c16(request.y), u16(request.width), u16(request.height), 0, CopyFromParent,
                        InputOutput, CopyFromParent, CWBackPixmap | CWBitGravity | CWEventMask, &a);
   if (win_ == 0) {
     error = "The X server refused the window";
     return false;
   }
-  set_title(spec.title);
-  XClassHint hint{const_cast<char*>("korva_win"), const_cast<char*>(spec.class_name.c_str())};
+  set_title(request.title);
+  XClassHint hint{const_cast<char*>("korva_win"), const_cast<char*>(request.class_name.c_str())};
   XSetClassHint(dpy_, win_, &hint);
   XSetWMProtocols(dpy_, win_, &wm_delete_, 1);
   XSizeHints size{};
   size.flags = USPosition | USSize;
-  size.x = spec.x, size.y = spec.y, size.width = spec.width, size.height = spec.height;
+  size.x = request.x, size.y = request.y, size.width = request.width, size.height = request.height;
   XSetWMNormalHints(dpy_, win_, &size);
   if (fullscreen && managed) {
     Atom states[2] = {XInternAtom(dpy_, "_NET_WM_STATE_FULLSCREEN", False),
@@ -165,7 +165,7 @@ bool X11WindowSystem::create_window(const WindowSpec& spec, std::string& error) 
   }
   make_back_buffer(width_, height_);
   cursor_visible_ = true;
-  set_cursor_visible(spec.cursor_visible);
+  set_cursor_visible(request.cursor_visible);
   XMapRaised(dpy_, win_);
   wait_for_map();
   if (fullscreen) take_focus();

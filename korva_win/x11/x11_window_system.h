@@ -22,7 +22,7 @@ class X11WindowSystem final : public WindowSystem {
   X11WindowSystem& operator=(const X11WindowSystem&) = delete;
 
   bool connect(std::string& error) override;
-  bool create_window(const WindowSpec& spec, std::string& error) override;
+  bool create_window(const WindowRequest& request, std::string& error) override;
   void destroy_window() override;
   bool has_window() const override { return win_ != 0; }
   long window_id() const override { return static_cast<long>(win_); }

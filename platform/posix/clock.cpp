@@ -31,4 +31,11 @@ LocalTime local_time() {
                    tm.tm_min,        tm.tm_sec,     static_cast<int>(ts.tv_nsec / 1000000)};
 }
 
+std::tm local_calendar_time() {
+  std::time_t now = std::time(nullptr);
+  std::tm when{};
+  localtime_r(&now, &when);
+  return when;
+}
+
 }  // namespace platform

@@ -41,6 +41,13 @@ bool read_file(const std::string& path, std::string& out, std::string& reason) {
   return ok;
 }
 
+bool append_file(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok;
+}
+
 bool read_stdin(std::string& out, std::string& reason) {
   out.clear();
   return read_all(stdin, out, reason);

@@ -18,11 +18,11 @@ void fuzz_reset_state() {
   platform::console_capture(&g_out, &g_err);
 }
 
-FuzzInterp::FuzzInterp() {
+namespace {
+korva::Interpreter::Kind fresh_sandbox() {
   fuzz_reset_state();
-  korvaInitInterp(&i_);
-  korvaRegisterBuiltins(&i_, KORVA_BUILTINS_SANDBOX);
-  i_.command_budget = kFuzzBudget;
+  return korva::Interpreter::Kind::sandbox;
 }
+}  // namespace
 
-FuzzInterp::~FuzzInterp() { korvaFreeInterp(&i_); }
+FuzzInterp::FuzzInterp() : owner_(fresh_sandbox()) { get()->command_budget = kFuzzBudget; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/common/interpreter.h"
 #include "interp/korva.h"
 
 // Commands and evaluations one input may use before it is stopped.
@@ -17,11 +18,10 @@ void fuzz_reset_state();
 class FuzzInterp {
  public:
   FuzzInterp();
-  ~FuzzInterp();
-  interp* get() { return &i_; }
+  interp* get() { return owner_.get(); }
 
  private:
-  interp i_;
+  korva::Interpreter owner_;
 };
 
 inline std::string fuzz_text(const uint8_t* data, size_t size) {

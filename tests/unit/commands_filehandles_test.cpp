@@ -158,6 +158,24 @@ TEST_F(FileHandles, HandlesThatNameNoOpenFile) {
   EXPECT_EQ(r.result.rfind("1 gets: Invalid stream handle '", 0), 0u) << r.result;
 }
 
+// A handle belongs to the interpreter whose script opened it: another
+// interpreter cannot use or close it, and tearing the first one down closes
+// the file (what it wrote reaches the disk).
+TEST_F(FileHandles, HandlesBelongToTheirInterpreter) {
+  std::string h;
+  {
+    TestInterp a;
+    ScriptRun opened = a.eval("set h [open {" + dir_ + "/t.txt} w]; puts -nonewline $h kept; set h");
+    ASSERT_EQ(opened.code, KORVA_OK) << opened.err;
+    h = opened.result;
+    TestInterp b;
+    EXPECT_EQ(b.eval("close " + h).code, KORVA_ERROR);
+    EXPECT_EQ(b.eval("puts " + h + " x").code, KORVA_ERROR);
+    EXPECT_EQ(a.eval("tell " + h).result, "4");
+  }
+  EXPECT_EQ(read("t.txt"), "kept");
+}
+
 TEST_F(FileHandles, OpenFailures) {
   fs::create_directories(dir_ + "/folder");
   write("ro.txt", "keep");

@@ -77,4 +77,18 @@ TEST(Structs, ProceduresReachTheCallersStructThroughLinks) {
   SUCCEED();
 }
 
+// Removing variables by name must not read the name as script text, and a
+// struct that cannot be completed leaves nothing behind.
+TEST(Structs, UnsetByNameAndRollback) {
+  check({
+      {"set a 1; set b 2; set n \"a\\} \\{b\"; array set $n {k 1 j 2}; array unset ${n}(k); array names $n",
+       KORVA_OK, "j"},
+      {"set a 1; set b 2; set n \"a\\} \\{b\"; array set $n {k 1}; array unset $n; list [is_array $n] $a $b",
+       KORVA_OK, "0 1 2"},
+      {"set a 1; set b 2; set n \"a\\} \\{b\"; struct $n {x 4}; struct unset $n; list [catch {set $n}] $a $b",
+       KORVA_OK, "1 1 2"},
+      {"set P.x 5; catch {struct P {x 4 y 4}}; list [catch {set P}] [catch {set P.y}] ${P.x}", KORVA_OK, "1 1 5"},
+  });
+}
+
 }  // namespace

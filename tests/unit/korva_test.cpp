@@ -15,24 +15,28 @@ const bool kPreprocessorReady = (korvaInstallPreprocessorInterp(), true);
 constexpr size_t kTestStack = size_t{1} << 30;
 }
 
-TestInterp::TestInterp() {
+// Process-wide options and state start fresh before the interpreter is made.
+static korva::Interpreter::Kind fresh_process_state() {
   korvaOptions = korvaOptionSet{};
   korva_state = korvaProcessState{};
-  korvaCreateInterp(&i_);
-  const char* list[] = {"korva", "test.kv"};
-  korvaSetStartVars(&i_, 2, list);
+  return korva::Interpreter::Kind::full;
 }
 
-TestInterp::~TestInterp() { korvaFreeInterp(&i_); }
+TestInterp::TestInterp() : owner_(fresh_process_state()) {
+  const char* list[] = {"korva", "test.kv"};
+  korvaSetStartVars(get(), 2, list);
+}
+
+TestInterp::~TestInterp() = default;
 
 ScriptRun TestInterp::eval(const std::string& script) {
   ScriptRun run;
   platform::console_capture(&run.out, &run.err);
-  platform::run_with_stack(kTestStack, [&] { run.code = korvaEval(&i_, script); });
+  platform::run_with_stack(kTestStack, [&] { run.code = korvaEval(get(), script); });
   platform::console_flush(platform::Stream::out);
   platform::console_flush(platform::Stream::err);
   platform::console_capture(nullptr, nullptr);
-  run.result = i_.result;
+  run.result = get()->result;
   return run;
 }
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "host/common/interpreter.h"
 #include "interp/korva.h"
 
 struct ScriptRun {
@@ -24,10 +25,10 @@ class TestInterp {
   TestInterp& operator=(const TestInterp&) = delete;
 
   ScriptRun eval(const std::string& script);
-  interp* get() { return &i_; }
+  interp* get() { return owner_.get(); }
 
  private:
-  interp i_;
+  korva::Interpreter owner_;
 };
 
 // Evaluates one script in a fresh interpreter.

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "support/buffer.h"
+#include "support/diagnostics.h"
 
 namespace korva {
 namespace {
@@ -53,6 +56,8 @@ TEST(Buffer, DestroyedBufferDetachesNothing) {
 }
 
 TEST(BufferDeathTest, MisuseStopsTheProgram) {
+  // The message goes to the installed diagnostic sink; here, standard error.
+  set_diagnostic_sink([](const std::string& m) { std::fputs(m.c_str(), stderr); });
   EXPECT_EXIT(
       {
         Buffer b(8);

@@ -3,6 +3,7 @@
 #include <climits>
 #include <string>
 
+#include "support/diagnostics.h"
 #include "support/stack.h"
 
 namespace korva {
@@ -27,11 +28,14 @@ TEST(Stack, OverflowIsReportedOnlyWhenVerbose) {
   ASSERT_TRUE(s.create(1, true, "calls"));
   EXPECT_FALSE(s.defaulted());
   ASSERT_EQ(s.pushstr("a"), 0);
-  testing::internal::CaptureStderr();
+  static std::string reported;
+  reported.clear();
+  DiagnosticSink before = set_diagnostic_sink([](const std::string& m) { reported += m; });
   EXPECT_EQ(s.pushstr("quiet"), -1);
   s.set_verbose(true);
   EXPECT_EQ(s.pushstr("b"), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Stack(calls)::pushstr(b) Overflow at 1 (1)\n");
+  set_diagnostic_sink(before);
+  EXPECT_EQ(reported, "Stack(calls)::pushstr(b) Overflow at 1 (1)\n");
 }
 
 TEST(Stack, StringStackIsLifoAndRefusesWhatItCannotOwn) {
