@@ -193,7 +193,9 @@ TEST_F(WinTest, Snooze) {
   ASSERT_EQ(win("create").code, 0);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(win("snooze 50").result, "0");
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  // At least one round of 100 ms (less a little: the sleep counts whole
+  // milliseconds of another clock).
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
   push(EventKind::key_down, 0, 0, false, kKeySpace);
   const auto closing = std::chrono::steady_clock::now();
   EXPECT_EQ(win("snooze 5000").result, "1");  // the window closed during the first round
