@@ -17,7 +17,6 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "preproc/pipeline.h"
 #include "preproc/preprocess.h"
 
 namespace {
@@ -37,13 +36,18 @@ std::string full_path(const std::string& path) {
   return ec ? path : p.lexically_normal().string();
 }
 
-// Echo mode, like the host's /echo: the text as the evaluator would get it.
-int echo_processed(std::string text) {
-  int prepared = korvaPrepareScript(text, "");
-  if (prepared == KORVA_PP_EXIT) return korva_exit_code & 0xff;
-  if (prepared < 0) return 1;
-  if (prepared > 0) platform::console_write(platform::Stream::out, text + "\n");
-  return 0;
+// The status korva gives for what became of its script.
+int korva_status(interp* i, const ScriptRun& run) {
+  switch (run.stage) {
+    case ScriptRun::Stage::refused:
+      return 1;
+    case ScriptRun::Stage::exited:
+      return run.status;
+    case ScriptRun::Stage::evaluated:
+      return korvaExitStatus(i, run.code);
+    default:
+      return 0;  // empty, or echoed
+  }
 }
 
 }  // namespace
@@ -86,12 +90,7 @@ int main(int argc, char** argv) {
     interp i;
     korvaCreateInterp(&i);
     korvaSetStartVars(&i, static_cast<int>(list.size()), list.data());
-    if (echo) {
-      status = echo_processed(text);
-    } else {
-      int code = korvaRunScriptText(&i, text);
-      status = korvaExitStatus(&i, code);
-    }
+    status = korva_status(&i, korvaRunProgramScript(&i, text, echo));
     korvaFreeInterp(&i);
   });
   platform::console_flush(platform::Stream::out);

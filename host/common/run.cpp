@@ -7,16 +7,16 @@
 #include "expr/numbers.h"
 #include "interp/korva.h"
 #include "commands/builtins.h"
+#include "platform/console.h"
 #include "plugin_host/lib_command.h"
 #include "preproc/pipeline.h"
+#include "preproc/preprocess.h"
 
 void korvaCreateInterp(interp* i) {
   korvaInitInterp(i);
   korvaRegisterBuiltins(i);
   korvaRegisterPluginHost(i);
 }
-
-int korvaRunScriptText(interp* i, const std::string& text) { return korvaEvalScriptText(i, text, ""); }
 
 int korvaExitStatus(interp* i, int code) {
   switch (code) {
@@ -31,4 +31,24 @@ int korvaExitStatus(interp* i, int code) {
     default:
       return 1;
   }
+}
+
+ScriptRun korvaRunProgramScript(interp* i, std::string text, bool echo) {
+  ScriptRun run;
+  const int prepared = korvaPrepareScript(text, "");
+  if (prepared == KORVA_PP_EXIT) {
+    run.stage = ScriptRun::Stage::exited;
+    run.status = korva_exit_code & 0xff;
+  } else if (prepared < 0) {
+    run.stage = ScriptRun::Stage::refused;
+  } else if (prepared == 0) {
+    run.stage = ScriptRun::Stage::empty;
+  } else if (echo) {
+    platform::console_write(platform::Stream::out, text + "\n");
+    run.stage = ScriptRun::Stage::echoed;
+  } else {
+    run.stage = ScriptRun::Stage::evaluated;
+    run.code = korvaEval(i, text);
+  }
+  return run;
 }
