@@ -37,13 +37,13 @@ std::string full_path(const std::string& path) {
 }
 
 // The status korva gives for what became of its script.
-int korva_status(interp* i, const ScriptRun& run) {
+int korva_status(interp* i, const PipelineRun& run) {
   switch (run.stage) {
-    case ScriptRun::Stage::refused:
+    case PipelineRun::Stage::refused:
       return 1;
-    case ScriptRun::Stage::exited:
+    case PipelineRun::Stage::exited:
       return run.status;
-    case ScriptRun::Stage::evaluated:
+    case PipelineRun::Stage::evaluated:
       return korvaExitStatus(i, run.code);
     default:
       return 0;  // empty, or echoed

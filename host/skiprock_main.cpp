@@ -34,12 +34,12 @@ void seed_generators() {
 }
 
 // The status skiprock gives: the script's own ending does not change it.
-int host_status(const ScriptRun& run) {
+int host_status(const PipelineRun& run) {
   switch (run.stage) {
-    case ScriptRun::Stage::refused:
-    case ScriptRun::Stage::empty:
+    case PipelineRun::Stage::refused:
+    case PipelineRun::Stage::empty:
       return 1;
-    case ScriptRun::Stage::exited:
+    case PipelineRun::Stage::exited:
       return run.status;
     default:
       return 0;

@@ -33,21 +33,21 @@ int korvaExitStatus(interp* i, int code) {
   }
 }
 
-ScriptRun korvaRunProgramScript(interp* i, std::string text, bool echo) {
-  ScriptRun run;
+PipelineRun korvaRunProgramScript(interp* i, std::string text, bool echo) {
+  PipelineRun run;
   const int prepared = korvaPrepareScript(text, "");
   if (prepared == KORVA_PP_EXIT) {
-    run.stage = ScriptRun::Stage::exited;
+    run.stage = PipelineRun::Stage::exited;
     run.status = korva_exit_code & 0xff;
   } else if (prepared < 0) {
-    run.stage = ScriptRun::Stage::refused;
+    run.stage = PipelineRun::Stage::refused;
   } else if (prepared == 0) {
-    run.stage = ScriptRun::Stage::empty;
+    run.stage = PipelineRun::Stage::empty;
   } else if (echo) {
     platform::console_write(platform::Stream::out, text + "\n");
-    run.stage = ScriptRun::Stage::echoed;
+    run.stage = PipelineRun::Stage::echoed;
   } else {
-    run.stage = ScriptRun::Stage::evaluated;
+    run.stage = PipelineRun::Stage::evaluated;
     run.code = korvaEval(i, text);
   }
   return run;

@@ -16,7 +16,7 @@ int korvaExitStatus(interp* i, int code);
 
 // What the pipeline made of a program's script: the two programs part ways
 // only in the statuses they give for it.
-struct ScriptRun {
+struct PipelineRun {
   enum class Stage {
     refused,    // the preprocessor failed (its messages are out)
     empty,      // nothing left to run
@@ -31,4 +31,4 @@ struct ScriptRun {
 
 // Prepares the text; in echo mode prints it followed by "\n" instead of
 // evaluating it.
-ScriptRun korvaRunProgramScript(interp* i, std::string text, bool echo);
+PipelineRun korvaRunProgramScript(interp* i, std::string text, bool echo);
