@@ -86,7 +86,7 @@ test: deps
 	tests/fuzz/run.sh build-fuzz $(FUZZ_SMOKE_SECONDS)
 
 fuzz-build:
-	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
 	  -DKORVA_FUZZ=ON -DKORVA_TESTS=OFF >/dev/null
 	cmake --build build-fuzz -j $(JOBS)
 

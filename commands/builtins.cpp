@@ -52,6 +52,7 @@ void korvaRegisterBuiltins(interp* i, unsigned flags) {
   register_file_commands(i);
   register_file_handle_commands(i);
   register_console_commands(i);
+  register_display_commands(i);
   register_vars_commands(i);
   register_source_commands(i);
   korvaInstallPreprocessorInterp();

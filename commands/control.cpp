@@ -161,7 +161,7 @@ const CommandDef kControlCommands[] = {
     {"continue", cmd_continue, 1, 1, "continue -- go on with the next iteration of the innermost loop"},
     {"eval", cmd_eval, 2, -1, "eval arg ?arg ...? -- join the arguments with blanks and run them"},
     {"if", cmd_if, 3, -1, "if cond body ?elseif cond body ...? ?else body? -- run the body of the first true condition"},
-    {"switch", cmd_switch, 3, -1,
+    {"switch", cmd_switch, 1, -1,
      "switch ?-exact|-glob|-nocase|-eval|--? value pattern body ... -- run the body of the first matching pattern"},
 };
 

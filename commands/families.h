@@ -22,5 +22,6 @@ void register_stack_commands(interp* i);       // stack
 void register_file_commands(interp* i);        // file, mkdir, md, mkdirs, is_dir, is_file, cd, unlink ...
 void register_file_handle_commands(interp* i); // open, close, eof, gets, rewind, seek, tell
 void register_console_commands(interp* i);     // console
+void register_display_commands(interp* i);     // screen, inputbox
 void register_vars_commands(interp* i);        // vars
 void register_source_commands(interp* i);      // source

@@ -2,6 +2,7 @@
 // to the command of the same purpose with the argument vector starting at the
 // subcommand word (so `file mkdir p` is `mkdir p`, word counts included).
 #include <string>
+#include <strings.h>
 
 #include "commands/families.h"
 #include "commands/files_internal.h"
@@ -96,10 +97,33 @@ const SubcommandDef kFileSubcommands[] = {
     {"writeable", file_writeable, 2, 2, "writeable path -- 1 when this process may write the path"},
 };
 
+// Subcommands a plug-in provides: when it is loaded its command of the same
+// name takes the call (argument vector from the subcommand word on, as for
+// the built-in ones); until then the call fails naming the plug-in to load.
+struct PluginSubcommand {
+  const char* name;
+  const char* library;
+};
+const PluginSubcommand kPluginSubcommands[] = {
+    {"crc", "korva_crc"},
+};
+
+int run_plugin_subcommand(interp* i, const PluginSubcommand& sub, int argc, char** argv) {
+  if (Command* c = korvaGetCommand(i, sub.name)) {
+    int words = argc - 1;
+    if (words < c->min_words || (c->max_words >= 0 && words > c->max_words)) return korvaWrongArgs(i, words, argv + 1);
+    return c->handler(i, words, argv + 1, c->privdata);
+  }
+  korvaReportError(i, "file %s: lib %s is not loaded\r\n", sub.name, sub.library);
+  return KORVA_ERROR;
+}
+
 int cmd_file(interp* i, int argc, char** argv, void*) {
   const SubcommandDef* row = korvaFindSubcommand(kFileSubcommands, argv[1]);
-  if (!row) return korvaError(i, argv[0], "Invalid command '%s'", argv[1]);
-  return korvaRunSubcommand(i, *row, argc, argv);
+  if (row) return korvaRunSubcommand(i, *row, argc, argv);
+  for (const PluginSubcommand& sub : kPluginSubcommands)
+    if (strcasecmp(argv[1], sub.name) == 0) return run_plugin_subcommand(i, sub, argc, argv);
+  return korvaError(i, argv[0], "Invalid command '%s'", argv[1]);
 }
 
 const CommandDef kFileCommands[] = {

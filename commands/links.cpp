@@ -123,7 +123,11 @@ int cmd_upvar(interp* i, int argc, char** argv, void*) {
   if (source.find('(') != std::string::npos && source.back() == ')') return link_element(i, argv[0], source, local, f);
   if (!f) {
     if (quiet) return korvaSetResult(i, "", 0), KORVA_OK;
-    return korvaError(i, argv[0], "Variable '%s' not found at uplevel %i", source.c_str(), level);
+    // This message names its own place (the level asked for, then the
+    // procedure), so it takes no " at level" ending of its own.
+    return korvaReportError(i, "%s: Variable '%s' not found at uplevel %i in %s\r\n", argv[0], source.c_str(), level,
+                            korvaProcName(i)),
+           KORVA_ERROR;
   }
   Var* target = find_in(f, source);
   if (!target) target = add_var(f, source);

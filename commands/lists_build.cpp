@@ -67,6 +67,10 @@ int cmd_join(interp* i, int argc, char** argv, void*) {
     if (!w.empty() && w.front() == '{') korva::list_split_words(w, pieces);
     else pieces.push_back(std::move(w));
   }
+  // An empty element (written {} or "") stands as a blank between its
+  // separators, so that it stays visible in the joined text.
+  for (auto& piece : pieces)
+    if (piece.empty()) piece = " ";
   std::string out;
   for (size_t k = 0; k < pieces.size(); ++k) {
     if (k) out += separator;

@@ -3,6 +3,7 @@
 // gives a new list.
 #include <algorithm>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "commands/lists_common.h"
@@ -12,6 +13,12 @@
 #include "support/mt19937.h"
 
 namespace {
+
+// "end" or "end-N" (any case, blanks around allowed).
+bool counts_from_end(const std::string& word) {
+  size_t k = word.find_first_not_of(" \t\r\n");
+  return k != std::string::npos && word.size() - k >= 3 && strncasecmp(word.c_str() + k, "end", 3) == 0;
+}
 
 int cmd_lindex(interp* i, int argc, char** argv, void*) {
   std::vector<std::string> indexes;
@@ -31,8 +38,10 @@ int cmd_lindex(interp* i, int argc, char** argv, void*) {
     long at = 0;
     if (!lists::read_index(i, argv[0], word.c_str(), count, at)) return KORVA_ERROR;
     if (at < 0 || at >= count) {
+      // An empty list has no end to count from: scripts catch this to test
+      // for emptiness. Past either end of a list that has elements is empty.
       korvaSetResult(i, "", 0);
-      return KORVA_OK;
+      return count == 0 && counts_from_end(word) ? KORVA_ERROR : KORVA_OK;
     }
     held = list.elements[static_cast<size_t>(at)];
     current = held;
@@ -48,13 +57,13 @@ int cmd_lrange(interp* i, int, char** argv, void*) {
   long first = 0, last = 0;
   if (!lists::read_index(i, argv[0], argv[2], count, first) || !lists::read_index(i, argv[0], argv[3], count, last))
     return KORVA_ERROR;
-  first = std::max(first, 0L);
-  last = std::max(last, 0L);
-  if (first > last) return korvaError(i, argv[0], "Invalid range value in %li %li", first, last);
-  if (first >= count) {
-    korvaSetResult(i, "", 0);
+  if (count == 0) {
+    korvaSetResult(i, "{}");
     return KORVA_OK;
   }
+  first = std::max(first, 0L);
+  last = std::max(last, 0L);
+  if (first > last || first >= count) return korvaError(i, argv[0], "Invalid range value in %li %li", first, last);
   korvaSetResult(i, korva::list_join_read(words, static_cast<size_t>(first), static_cast<size_t>(last) + 1));
   return KORVA_OK;
 }

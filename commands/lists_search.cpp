@@ -162,7 +162,7 @@ const CommandDef kListSearchCommands[] = {
     {"in", cmd_in, 3, 5, "in list value ?-glob? ?-nocase? -- 1 when the value is an element of the list"},
     {"index", cmd_index, 3, 5,
      "index list value ?-glob? ?-nocase? -- the position of the first element equal to the value, or -1"},
-    {"lsearch", cmd_lsearch, 3, -1,
+    {"lsearch", cmd_lsearch, 1, -1,
      "lsearch ?-exact|-glob? ?-nocase? ?-integer|-real|-ascii? ?-sorted? ?-increasing|-decreasing? ?-not? ?-start "
      "index? ?-inline? ?-all? list pattern -- the index of the first match (glob by default), or -1"},
     {"ni", cmd_in, 3, 5, "ni list value ?-glob? ?-nocase? -- 1 when the value is not an element of the list"},

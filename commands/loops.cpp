@@ -107,7 +107,7 @@ const CommandDef kLoopCommands[] = {
     {"do", cmd_do, 3, 4,
      "do body ?while|until? cond | do while|until cond body -- run the body, then repeat while (or until) cond"},
     {"for", cmd_for, 5, 5, "for init cond next body -- run init, then body, next and the test, while cond holds"},
-    {"foreach", cmd_foreach, 4, -1,
+    {"foreach", cmd_foreach, 3, -1,
      "foreach vars list ?vars list ...? body ?-tail? -- run the body for each group of values (-tail: the last "
      "variable takes the rest)"},
     {"while", cmd_while, 3, 3, "while cond body -- run the body while cond holds"},

@@ -11,9 +11,10 @@
 #include "platform/process.h"
 #include "support/escape.h"
 
-namespace {
-
+const char kKorvaVersion[] = "1.27";
 const char* const kBuildDate = __DATE__ "@" __TIME__;
+
+namespace {
 
 void set_const(interp* i, const char* name, const std::string& value) {
   korvaSetConst(i, name, value.c_str(), 1, 1);
@@ -56,7 +57,7 @@ void korvaSetStartVars(interp* i, int count, const char* const* list) {
     env->is_static = 1;
   }
   set_const(i, "tcl_precision", "2");
-  set_const(i, "tcl_version", "1.27");
+  set_const(i, "tcl_version", kKorvaVersion);
   set_const(i, "tcl_threaded", "0");
   set_const(i, "tcl_cli", "0");
   set_const(i, "tcl_date", kBuildDate);

@@ -7,6 +7,11 @@
 
 struct interp;
 
+// The language version (`tcl_version`) and the build's date and time
+// (`tcl_date`), as the programs print them.
+extern const char kKorvaVersion[];
+extern const char* const kBuildDate;
+
 // Creates the start-up variables from an argument list: element 0 is a
 // placeholder, then the program (or script) path, then the arguments.
 void korvaSetStartVars(interp* i, int count, const char* const* list);

@@ -36,6 +36,51 @@ bool read_checked(interp* i, const char* cmd, const char* text, const char* show
   return false;
 }
 
+// ---- variables that may name a struct field ----
+
+// A variable name as the increments and combined assignments meet it: a plain
+// variable, or a struct field "root.member" (a field variable of this frame,
+// or a member reached through the root, as after `upvar p`). A field's value
+// is its text, and a new value goes in through the struct assignment `=>` so
+// that it is cut to the field's width like any other write.
+struct Operand {
+  bool exists = false;
+  bool field = false;
+  std::string text;
+};
+
+Operand operand_of(interp* i, const char* name) {
+  Operand op;
+  Var* v = korvaGetVar(i, name, -1);
+  if (v && v->type != VT_FIELD) {
+    op.exists = true;
+    op.text = v->value;
+    return op;
+  }
+  if (v) {
+    op.exists = op.field = korvaFieldText(v, op.text);
+    return op;
+  }
+  const char* dot = name[0] ? std::strchr(name + 1, '.') : nullptr;
+  if (!dot) return op;
+  std::string root_name(name, static_cast<size_t>(dot - name));
+  Var* root = korvaGetVar(i, root_name.c_str(), -1);
+  if (!root || root->type != VT_STRUCT || !root->members) return op;
+  Var* member = korvaStructMember(root, dot + 1, true);
+  if (member) op.exists = op.field = korvaFieldText(member, op.text);
+  return op;
+}
+
+// Stores `value` into what operand_of found; the command's own result is set
+// by the caller afterwards.
+int store_operand(interp* i, const char* name, const Operand& op, const std::string& value) {
+  if (!op.field) return korvaAccessVar(i, name, value.c_str(), 1);
+  Command* assign = korvaGetCommand(i, "=>");
+  if (!assign) return korvaError(i, "=>", "No struct assignment to store '%s'", name);
+  char* words[] = {const_cast<char*>("=>"), const_cast<char*>(name), const_cast<char*>(value.c_str()), nullptr};
+  return assign->handler(i, 3, words, assign->privdata);
+}
+
 // ---- combined assignment ----
 
 enum class Assign { add, sub, mul, div, band, bor, bxor };
@@ -43,8 +88,8 @@ enum class Assign { add, sub, mul, div, band, bor, bxor };
 template <Assign op>
 int korvaCommandCombiMath(interp* i, int argc, char** argv, void*) {
   bool is_unsigned = has_word(argc, argv, 3, "-unsigned");
-  Var* v = korvaGetVar(i, argv[1], -1);
-  std::string left = v ? (v->value.empty() ? std::string("0") : v->value) : std::string(argv[1]);
+  Operand target = operand_of(i, argv[1]);
+  std::string left = target.exists ? (target.text.empty() ? std::string("0") : target.text) : std::string(argv[1]);
   const char* right = argv[2];
   std::string out;
   if (korvaIsFloat(left.c_str()) || korvaIsFloat(right)) {
@@ -79,7 +124,7 @@ int korvaCommandCombiMath(interp* i, int argc, char** argv, void*) {
     }
     out = is_unsigned ? korvaFormatUnsigned(r) : korvaFormatInt(static_cast<int64_t>(r));
   }
-  if (v && korvaAccessVar(i, argv[1], out.c_str(), 1) != KORVA_OK) return KORVA_ERROR;
+  if (target.exists && store_operand(i, argv[1], target, out) != KORVA_OK) return KORVA_ERROR;
   korvaSetResult(i, out);
   return KORVA_OK;
 }
@@ -130,11 +175,11 @@ int increment_cmd(interp* i, int argc, char** argv, void*) {
     else if (k == 2) amount = korvaDecimalOf(argv[k]);
   }
   const char* name = argv[1];
-  Var* v = korvaGetVar(i, name, -1);
+  Operand target = operand_of(i, name);
   std::string text;
   bool store = true;
-  if (v) {
-    text = v->value;
+  if (target.exists) {
+    text = target.text;
   } else if (korvaIsElementName(name) && korvaAccessVar(i, name, nullptr, 0) == KORVA_OK) {
     text = i->result;
     if (!text.empty() && korvaClassifyNumber(text.c_str()) == NumberKind::none)
@@ -149,18 +194,18 @@ int increment_cmd(interp* i, int argc, char** argv, void*) {
   if (!read_checked(i, argv[0], text.c_str(), text.c_str(), value)) return KORVA_ERROR;
   uint64_t r = direction > 0 ? u(value) + u(amount) : u(value) - u(amount);
   std::string out = is_unsigned ? korvaFormatUnsigned(r) : korvaFormatInt(static_cast<int64_t>(r));
-  if (store && korvaAccessVar(i, name, out.c_str(), 1) != KORVA_OK) return KORVA_ERROR;
+  if (store && store_operand(i, name, target, out) != KORVA_OK) return KORVA_ERROR;
   korvaSetResult(i, out);
   return KORVA_OK;
 }
 
 int cmd_fast_increment(interp* i, int, char** argv, void*) {
-  Var* v = korvaGetVar(i, argv[1], -1);
-  std::string text = v ? v->value : std::string(argv[1]);
+  Operand target = operand_of(i, argv[1]);
+  std::string text = target.exists ? target.text : std::string(argv[1]);
   int64_t value = 0;
   if (!read_checked(i, argv[0], text.c_str(), text.c_str(), value)) return KORVA_ERROR;
   std::string out = korvaFormatInt(static_cast<int64_t>(u(value) + 1));
-  if (v && korvaAccessVar(i, argv[1], out.c_str(), 1) != KORVA_OK) return KORVA_ERROR;
+  if (target.exists && store_operand(i, argv[1], target, out) != KORVA_OK) return KORVA_ERROR;
   korvaSetResult(i, out);
   return KORVA_OK;
 }

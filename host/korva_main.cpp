@@ -5,6 +5,7 @@
 //   korva -c TEXT [ARG ...]
 //   korva                      (the script is read from standard input)
 //   korva -E ...               (print the processed text instead of running it)
+//   korva -h | --help | --version
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,9 +26,36 @@ namespace {
 // the evaluator's nesting limit keeps well inside this.
 constexpr size_t kScriptStack = size_t{1} << 30;
 
+const char kUsage[] =
+    "usage: korva [-E] [FILE | -c TEXT] [ARG ...]\n"
+    "       korva -h | --help | --version\n"
+    "\n"
+    "  FILE        run the script in FILE; ARG ... reach it as argv(1) ...\n"
+    "  -c TEXT     run TEXT as the script\n"
+    "  (nothing)   read the script from standard input\n"
+    "  -E          print the preprocessed script instead of running it\n"
+    "  -h, --help  print this text\n"
+    "  --version   print the version\n"
+    "\n"
+    "Exit status: 0 at the script's end, N after `exit N`, 1 after an error.\n";
+
 int usage() {
-  std::fprintf(stderr, "usage: korva [-E] [FILE | -c TEXT] [ARG ...]\n");
+  std::fputs(kUsage, stderr);
   return 1;
+}
+
+// The options that answer about the program itself and end it; -1 when the
+// first word is none of them (from there on, words belong to the script).
+int program_option(const char* word) {
+  if (std::strcmp(word, "-h") == 0 || std::strcmp(word, "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (std::strcmp(word, "--version") == 0) {
+    std::printf("korva %s (built %s)\n", kKorvaVersion, kBuildDate);
+    return 0;
+  }
+  return -1;
 }
 
 std::string full_path(const std::string& path) {
@@ -54,6 +82,10 @@ int korva_status(interp* i, const PipelineRun& run) {
 
 int main(int argc, char** argv) {
   platform::console_init();
+  if (argc >= 2) {
+    int answered = program_option(argv[1]);
+    if (answered >= 0) return answered;
+  }
   int first = 1;
   bool echo = argc >= 2 && std::strcmp(argv[1], "-E") == 0;
   if (echo) ++first;

@@ -337,9 +337,25 @@ std::string korvaJoinWords(int argc, char* const* argv) {
   return out;
 }
 
+namespace {
+int eval_text(interp* i, const char* text, long length, int words_only);
+}  // namespace
+
 int korvaEval(interp* i, const char* text, int words_only) {
   assert(i != nullptr && "i != NULL");
-  if (!text || !*text) return KORVA_OK;
+  return eval_text(i, text, text ? static_cast<long>(std::strlen(text)) : 0, words_only);
+}
+
+namespace {
+
+// Evaluates `length` characters from `text`. A bracketed command's text is
+// evaluated where it stands in the text around it (which outlives it, as the
+// evaluation around it goes on reading that text afterwards): copying it out
+// made each level of nesting hold its own copy of everything inside it.
+int eval_text(interp* i, const char* text, long length, int words_only) {
+  korvaBracketHint hint = std::move(korva_state.bracket_hint);  // meant for this text only
+  korva_state.bracket_hint.ends.reset();
+  if (!text || length <= 0) return KORVA_OK;
   DepthGuard depth;
   if (korva_state.eval_depth > kMaxEvalDepth || platform::stack_remaining() < kStackReserve) {
     korvaError(i, "eval", "Nesting too deep (more than %i evaluations)", kMaxEvalDepth);
@@ -348,7 +364,9 @@ int korvaEval(interp* i, const char* text, int words_only) {
   if (!korvaSpendBudget(i, "eval")) return KORVA_ERROR;
   korvaSetResult(i, "", 0);
   korvaParser p;
-  korvaInitParser(&p, text);
+  korvaInitParser(&p, text, length);
+  p.bracket_ends = std::move(hint.ends);
+  p.bracket_base = hint.base;
   if (!i->token_cache) i->token_cache = std::make_shared<korvaTokenCache>();
   // Held for the whole evaluation: a nested evaluation may start the cache over.
   std::shared_ptr<const korvaTokenStream> recorded = i->token_cache->find(std::string_view(text, p.len));
@@ -363,8 +381,10 @@ int korvaEval(interp* i, const char* text, int words_only) {
       const char* at = p.start ? p.start : p.p;
       if (!at || at < text) at = text;
       const char* from = at - 30 < text ? text : at - 30;
+      int shown = static_cast<int>(std::min<long>(30, text + length - from));
       char msg[1024];
-      std::snprintf(msg, sizeof msg, "eval: Parse error in %s near term:\r\n'%-.30s'...", korvaProcName(i), from);
+      std::snprintf(msg, sizeof msg, "eval: Parse error in %s near term:\r\n'%-.*s'...", korvaProcName(i), shown,
+                    from);
       korvaReportCodedError(i, 1, msg);
       korvaSetResult(i, msg);
       return KORVA_ERROR;
@@ -406,8 +426,8 @@ int korvaEval(interp* i, const char* text, int words_only) {
       if (!t.empty() && t[0] >= '0' && t[0] <= '9') {
         // A bracket that starts with a digit is text, not a command.
       } else {
-        w.token.assign(t);
-        int code = korvaEval(i, w.token.c_str(), 0);
+        if (p.cmd_ends) korva_state.bracket_hint = {std::move(p.cmd_ends), p.cmd_base};
+        int code = eval_text(i, t.data(), static_cast<long>(t.size()), 0);
         if (code != KORVA_OK && code != KORVA_RETURN && code != KORVA_BREAK) return code;
         i->subst_code = code;
         t = i->result;
@@ -434,3 +454,5 @@ int korvaEval(interp* i, const char* text, int words_only) {
     w.add(t);
   }
 }
+
+}  // namespace

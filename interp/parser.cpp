@@ -4,6 +4,9 @@
 #include "interp/internal/token_cache.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 #include <iterator>
 
 namespace {
@@ -214,10 +217,37 @@ int parse_var(korvaParser* p) {
   return 0;
 }
 
+// A nested scan that reaches this depth hands the ends of its inner brackets
+// down; shallower ones are cheaper to scan again than to note.
+constexpr int kNoteEndsFromDepth = 8;
+
 int parse_cmd(korvaParser* p) {
+  long open_at = p->p - p->text;
   advance(p);  // the "["
   const char* start = p->p;
-  int level = 1, braces = 0;
+  p->cmd_ends.reset();
+  p->cmd_base = 0;
+  if (p->bracket_ends) {
+    const auto& known = p->bracket_ends->close_of;
+    auto it = known.find(p->bracket_base + open_at);
+    if (it != known.end()) {
+      const char* close = p->text + (it->second - p->bracket_base);
+      advance(p, close - p->p);
+      set_token(p, start, close - 1, PT_CMD);
+      advance(p);
+      p->cmd_ends = p->bracket_ends;
+      p->cmd_base = p->bracket_base + open_at + 1;
+      return 0;
+    }
+  }
+  // A "[" met outside quotes starts in the state a scan of its own starts in
+  // (braces are not counted inside brackets' braces, quotes are off), so the
+  // "]" where this scan comes back to its level is where that scan would end.
+  thread_local std::vector<std::pair<const char*, int>> opens;  // such "[" and their level
+  thread_local std::vector<std::pair<long, long>> ends;
+  opens.clear();
+  ends.clear();
+  int level = 1, braces = 0, deepest = 1;
   bool quoted = false;
   while (p->len > 0) {
     char c = *p->p;
@@ -228,11 +258,22 @@ int parse_cmd(korvaParser* p) {
     if (c == '"') {
       quoted = !quoted;
     } else if (c == '[' && braces == 0) {
-      ++level;
+      if (++level > deepest) deepest = level;
+      if (!quoted) opens.emplace_back(p->p, level);
     } else if (c == ']' && braces == 0) {
+      if (!opens.empty() && opens.back().second == level) {
+        ends.emplace_back(opens.back().first - start, p->p - start);
+        opens.pop_back();
+      }
       if (--level == 0) {
         set_token(p, start, p->p - 1, PT_CMD);
         advance(p);
+        if (deepest >= kNoteEndsFromDepth) {
+          auto table = std::make_shared<korvaBracketEnds>();
+          table->close_of.reserve(ends.size());
+          for (const auto& [open, close] : ends) table->close_of.emplace(open, close);
+          p->cmd_ends = std::move(table);
+        }
         return 0;
       }
     } else if (!quoted && c == '{') {
@@ -265,10 +306,15 @@ void korvaInitParser(korvaParser* p, const char* text, long length) {
   p->insidequote = 0;
   p->subscript[0] = p->subscript[1] = p->subscript[2] = p->subscript[3] = 0;
   p->replay = p->replay_end = nullptr;
+  p->bracket_ends.reset();
+  p->bracket_base = 0;
+  p->cmd_ends.reset();
+  p->cmd_base = 0;
 }
 
 int korvaGetToken(korvaParser* p) {
   if (p->replay) {
+    if (p->cmd_ends) p->cmd_ends.reset();
     const korvaCachedToken& t = *p->replay;
     p->start = p->text + t.start;
     p->end = p->text + t.end;

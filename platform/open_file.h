@@ -42,10 +42,9 @@ class OpenFile {
   bool write(const char* data, size_t n);
   bool flush();
 
-  // True when the end of the file has been reached. A readable regular file
-  // also answers true when no byte is left to read, so that a loop reading
-  // lines until the end stops after the last line and not one empty line
-  // later. The standard streams answer only what a read already found.
+  // The stream's end-of-file indicator: set only by a read that ran into the
+  // end (so false right after opening, even an empty file, and after reading
+  // the last line up to its line feed); a successful seek clears it.
   bool at_end();
 
   // origin: 0 start, 1 current position, 2 end.

@@ -2,6 +2,10 @@
 // copies or changes the text; a token is a pair of positions into it.
 #pragma once
 
+#include <memory>
+
+#include "interp/internal/bracket_ends.h"
+
 // Token types. ORDER TOKEN: keep in step with kTokenNames in parser.cpp.
 enum : int {
   PT_ESC = 0,      // unquoted run, or a piece of a double-quoted word
@@ -33,6 +37,14 @@ struct korvaParser {
   // parsing live. Whatever moves `p` by hand must clear it.
   const struct korvaCachedToken* replay;
   const struct korvaCachedToken* replay_end;
+  // Bracket ends found by an enclosing scan (null: none), and the offset of
+  // `text` in that table.
+  std::shared_ptr<const korvaBracketEnds> bracket_ends;
+  long bracket_base;
+  // After a PT_CMD token: the ends known inside it and the offset of its
+  // first character in them, for the evaluation of its text (null: none).
+  std::shared_ptr<const korvaBracketEnds> cmd_ends;
+  long cmd_base;
 };
 
 void korvaInitParser(korvaParser* p, const char* text);

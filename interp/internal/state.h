@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "interp/internal/bracket_ends.h"
+
 struct korvaProcessState {
   int command_depth = 0;          // handlers running right now
   int eval_depth = 0;             // nested korvaEval calls
@@ -15,5 +17,8 @@ struct korvaProcessState {
   bool on_error_running = false;  // reports are dropped while on_error runs
   bool suppress_next_report = false;  // catch/try -quiet: record, don't print
   bool debug_output = false;
+  // Set just before a bracketed command's text is evaluated and taken by
+  // that evaluation: the bracket ends its enclosing scan already found.
+  korvaBracketHint bracket_hint;
 };
 extern korvaProcessState korva_state;

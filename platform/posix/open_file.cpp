@@ -87,22 +87,7 @@ bool OpenFile::write(const char* data, size_t n) {
 
 bool OpenFile::flush() { return file_ && std::fflush(file_) == 0; }
 
-bool OpenFile::at_end() {
-  if (!file_) return true;
-  if (std::feof(file_)) return true;
-  if (!owned_ || !readable_ || !regular_) return false;
-  turn_to(Direction::reading);
-  int c = std::getc(file_);
-  if (c == EOF) {
-    if (std::ferror(file_)) {
-      std::clearerr(file_);
-      return false;
-    }
-    return true;
-  }
-  std::ungetc(c, file_);
-  return false;
-}
+bool OpenFile::at_end() { return !file_ || std::feof(file_); }
 
 bool OpenFile::seek(int64_t offset, int origin) {
   if (!file_) return false;

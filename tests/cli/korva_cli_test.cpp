@@ -51,6 +51,26 @@ TEST(KorvaCli, ScriptFilesArgumentsAndStandardInput) {
   EXPECT_EQ(korva({}, "puts from-stdin\n").out, "from-stdin\n");
 }
 
+TEST(KorvaCli, HelpAndVersion) {
+  for (const char* word : {"-h", "--help"}) {
+    ProgramRun r = korva({word});
+    EXPECT_EQ(r.status, 0) << word;
+    EXPECT_EQ(r.out.rfind("usage: korva [-E] [FILE | -c TEXT] [ARG ...]\n", 0), 0u) << word << ": " << r.out;
+    EXPECT_NE(r.out.find("--version"), std::string::npos) << word;
+    EXPECT_EQ(r.err, "") << word;
+  }
+  ProgramRun r = korva({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("korva 1.27 (built ", 0), 0u) << r.out;
+  EXPECT_EQ(r.err, "");
+  // After the script, the same words are the script's own arguments.
+  EXPECT_EQ(korva({"-c", "puts $argv(1)", "--help"}).out, "--help\n");
+  // A wrong command line still shows the usage, on standard error.
+  r = korva({"-c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("usage: korva", 0), 0u) << r.err;
+}
+
 TEST(KorvaCli, UnreadableScript) {
   ProgramRun r = korva({"/nonexistent/script.kv"});
   EXPECT_EQ(r.status, 1);

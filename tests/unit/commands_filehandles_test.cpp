@@ -47,14 +47,39 @@ TEST_F(FileHandles, WriteThenReadBackUntilTheEnd) {
   EXPECT_EQ(r.result, "1");
   EXPECT_EQ(read("t.txt"), "one\ntwo\tparts\nthree");
   EXPECT_EQ(run(kReadAll).result, "3|one|two\tparts|three");
-  // Whether or not the last line has its line end, and whatever line ends the
-  // file uses, the loop sees each line once and stops.
+  // eof answers the stream's end-of-file indicator, which only a read that
+  // runs into the end sets: after the last line's line end the loop reads once
+  // more and gets the empty line; a file without a last line end stops at once.
   write("t.txt", "a\r\nb\r\n");
-  EXPECT_EQ(run(kReadAll).result, "2|a|b");
-  write("t.txt", "a\n\nb\n");
+  EXPECT_EQ(run(kReadAll).result, "3|a|b|");
+  write("t.txt", "a\n\nb");
   EXPECT_EQ(run(kReadAll).result, "3|a||b");
   write("t.txt", "");
-  EXPECT_EQ(run(kReadAll).result, "0");
+  EXPECT_EQ(run(kReadAll).result, "1|");
+}
+
+TEST_F(FileHandles, EofIsSetOnlyByAReadThatMeetsTheEnd) {
+  struct Case {
+    const char* bytes;
+    const char* script;  // reads from the open handle h, then answers r
+    const char* result;
+  };
+  const Case cases[] = {
+      {"", "set r [eof $h]", "0"},
+      {"", "gets $h; set r [eof $h]", "1"},
+      {"a\nb\n", "set r [eof $h]", "0"},
+      {"a\nb\n", "gets $h; gets $h; set r [eof $h]", "0"},
+      {"a\nb\n", "gets $h; gets $h; set r \"[gets $h v] <$v> [eof $h]\"", "0 <> 1"},
+      {"a\nb", "gets $h; gets $h; set r [eof $h]", "1"},
+      {"a\nb", "gets $h; gets $h; seek $h 0; set r \"[eof $h] [gets $h]\"", "0 a"},
+      {"a\n", "seek $h 0 2; set r [eof $h]", "0"},
+  };
+  for (const Case& c : cases) {
+    write("t.txt", c.bytes);
+    ScriptRun r = run(std::string("set h [open $d/t.txt]; ") + c.script + "; close $h; set r");
+    EXPECT_EQ(r.code, KORVA_OK) << c.script << r.err;
+    EXPECT_EQ(r.result, c.result) << c.bytes << " | " << c.script;
+  }
 }
 
 TEST_F(FileHandles, SeekTellRewind) {
@@ -185,7 +210,7 @@ TEST_F(FileHandles, FileHandsItsHandleSubcommandsOn) {
   ScriptRun r = run(
       "set h [file open $d/t.txt w+]; puts $h abc; file flush $h; file seek $h 1;"
       "set r \"[file tell $h] [file gets $h] [file eof $h] [file rewind $h] [file gets $h]\"; file close $h; set r");
-  EXPECT_EQ(r.result, "1 bc 1 1 abc") << r.err;
+  EXPECT_EQ(r.result, "1 bc 0 1 abc") << r.err;
   EXPECT_EQ(run("file close").code, KORVA_STOP);
 }
 

@@ -170,6 +170,23 @@ TEST_F(FileCommands, CdChangesTheFolderRelativePathsUse) {
   EXPECT_EQ(r.result, "1 1 1 0");
 }
 
+// `file crc` belongs to a plug-in: without it the call fails naming the
+// library to load; once a command of that name is there, it takes the call.
+TEST_F(FileCommands, PluginSubcommandsNameTheirLibraryUntilItIsLoaded) {
+  for (const char* script : {"file crc x", "file CRC x", "file crc"}) {
+    ScriptRun r = run(script);
+    EXPECT_EQ(r.code, KORVA_ERROR) << script;
+    EXPECT_EQ(r.err, std::string("file crc: lib korva_crc is not loaded \n")) << script;
+  }
+  EXPECT_EQ(run("catch {file crc x} m; set m").result, "file crc: lib korva_crc is not loaded\r\n");
+  TestInterp t;
+  korvaRegisterCommand(t.get(), "crc", [](interp* i, int argc, char** argv, void*) -> int {
+    korvaSetResult(i, std::string(argv[0]) + " " + std::to_string(argc) + " " + argv[argc - 1]);
+    return KORVA_OK;
+  }, nullptr, 0);
+  EXPECT_EQ(t.eval("file crc some/path").result, "crc 2 some/path");
+}
+
 TEST_F(FileCommands, DispatchMessagesAndWordCounts) {
   ScriptRun r = run("file bogus x");
   EXPECT_EQ(r.code, KORVA_ERROR);

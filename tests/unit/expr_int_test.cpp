@@ -55,6 +55,38 @@ TEST(Assignment, CombinedAndIncrements) {
   EXPECT_EQ(run_script("++ nosuch").err, "++: 'nosuch' is neither scalar or number at level 0 in root \n");
 }
 
+// A struct field is read as its text and written through the struct
+// assignment, in its own frame and through a link made by upvar.
+TEST(Assignment, StructFieldsInPlaceAndThroughUpvar) {
+  const std::string in_proc = "proc f {cmd} {upvar p p; eval $cmd; -> p.n}; ";
+  struct Step {
+    const char* cmd;
+    const char* answer;  // the command's result, and the field's text afterwards
+  };
+  const Step steps[] = {
+      {"incr p.n", "6"},    {"incr p.n 4", "9"},  {"++ p.n", "6"},       {"-- p.n", "4"},   {"decr p.n 2", "3"},
+      {"+++ p.n", "6"},     {"+= p.n 10", "15"},  {"-= p.n 7", "-2"},    {"*= p.n 3", "15"},
+      {"/= p.n 2", "2"},    {"&= p.n 4", "4"},    {"|= p.n 2", "7"},     {"^= p.n 1", "4"},
+      {"+= p.n 0.5", "5.500000000000000"},
+  };
+  for (const Step& s : steps) {
+    const std::string setup = std::string("struct p {n 20 m 4}; => p.n 5; => p.m keep; ");
+    ScriptRun r = run_script(setup + "set r [" + s.cmd + "]; set r \"$r [-> p.n] [-> p.m]\"");
+    EXPECT_EQ(r.code, KORVA_OK) << s.cmd << ": " << r.err;
+    EXPECT_EQ(r.result, std::string(s.answer) + " " + s.answer + " keep") << s.cmd;
+    r = run_script(setup + in_proc + "f {" + s.cmd + "}");
+    EXPECT_EQ(r.code, KORVA_OK) << "in a procedure: " << s.cmd << ": " << r.err;
+    EXPECT_EQ(r.result, s.answer) << "in a procedure: " << s.cmd;
+  }
+  check({
+      // The field's width cuts the stored text; the answer is the whole value.
+      {"struct p {n 2}; => p.n 99; set r [incr p.n]; set r \"$r [-> p.n]\"", KORVA_OK, "100 10"},
+      {"struct p {n 4}; incr p.n", KORVA_OK, "1"},
+      {"struct p {n 4}; incr p.zz", KORVA_ERROR, nullptr},
+      {"struct p {n 4}; proc f {} {upvar p q; ++ q.n 3; -> q.n}; f", KORVA_OK, "3"},
+  });
+}
+
 TEST(Unary, NotAndComplement) {
   check({
       {"! 0", KORVA_OK, "1"},

@@ -37,6 +37,31 @@ TEST(Errors, CatchTryError) {
   EXPECT_EQ(r.err, "try: Error: Syntax is: try {code} catch {code} at level 0 in root \n");
 }
 
+// Messages whose text already says where they happened end there: the
+// report adds no second " at level N in NAME".
+TEST(Errors, MessagesThatNameTheirOwnPlaceGetNoSecondOne) {
+  struct Case {
+    const char* script;  // defines and calls f, which fails
+    const char* message;
+  };
+  const Case cases[] = {
+      {"proc f {} {upvar @5 x y}", "upvar: Variable 'x' not found at uplevel 5 in f\r\n"},
+      {"proc g {} {upvar @7 x y}; proc f {} {g}", "upvar: Variable 'x' not found at uplevel 7 in g\r\n"},
+      {"proc g {} {upvar 1 ::x y}; proc f {} {g}",
+       "upvar: Conflict between requested level 1 and global var prefix '::x' at level 2 in g\r\n"},
+      {"proc f {} {f}", "Stack overflow in proc 'f' at level 1000 (check recursion) in f\r\n"},
+      {"proc f {} {switch a default {} b {}}", "switch: default statement must appear last at level 1 in f\n"},
+      {"proc f {} {array set z {1 2}; lappend z q}",
+       "lappend: Can't lappend to existing var type in z at level 1 in f\r\n"},
+      {"option autoexec off; proc f {} {nosuchcmd}",
+       "eval: Command, proc or sub 'nosuchcmd' was not found at level 1 in f (autoexec is OFF)\r\n"},
+  };
+  for (const Case& c : cases) {
+    ScriptRun r = run_script(std::string(c.script) + "; catch f m; set m");
+    EXPECT_EQ(r.result, c.message) << c.script;
+  }
+}
+
 TEST(Errors, QuietCatchPrintsNothingButRecords) {
   TestInterp t;
   ScriptRun r = t.eval("catch {set nosuch} v -quiet");

@@ -155,6 +155,37 @@ TEST(Eval, DeepNestingEndsInAnError) {
   EXPECT_EQ(korva_state.eval_depth, 0);
 }
 
+// Deeply nested brackets are scanned once and the inner evaluations use the
+// ends found then: each inner command must read as it reads on its own, with
+// braces, quotes and backslashes inside, and with nests side by side.
+TEST(Eval, DeeplyNestedBracketsReadAsTheyDoAlone) {
+  auto nest = [](const std::string& inner, int depth) {
+    std::string s;
+    for (int k = 0; k < depth; ++k) s += "[+ 1 ";
+    return s + inner + std::string(static_cast<size_t>(depth), ']');
+  };
+  const char* inners[] = {
+      "[string length {a]b}]",      "[string length \"a b\"]", "[string length a\\]b]",
+      "[string length \"{\"]",     "[string length {[x]}]",   "[llength \"[list a [list b c]]\"]",
+      "[string length \"[+ 1 [+ 2 3]]\"]", "[+ [string length {{}}] [llength {a {b [c} d}]]",
+  };
+  for (const char* inner : inners) {
+    ScriptRun alone = run_script(std::string("set r ") + inner);
+    ASSERT_EQ(alone.code, KORVA_OK) << inner << alone.err;
+    long value = std::stol(alone.result);
+    for (int depth : {1, 9, 40}) {
+      ScriptRun r = run_script("set r " + nest(inner, depth));
+      EXPECT_EQ(r.result, std::to_string(value + depth)) << depth << " around " << inner << r.err;
+      r = run_script("set r [+ " + nest(inner, depth) + " " + nest(inner, depth + 3) + "]");
+      EXPECT_EQ(r.result, std::to_string(2 * value + 2 * depth + 3)) << "side by side, " << depth << ": " << inner;
+    }
+  }
+  // A parse error deep inside names the text of its own bracket only.
+  ScriptRun r = run_script("set r " + nest("[set x $(y)]", 20) + " tail");
+  EXPECT_EQ(r.code, KORVA_ERROR);
+  EXPECT_NE(r.err.find("near term:\n'set x $(y)'..."), std::string::npos) << r.err;
+}
+
 TEST(Eval, CommandCounterCountsDispatches) {
   TestInterp t;
   EXPECT_EQ(t.eval("cmdcount -reset; set a 1; set b 2; cmdcount").result, "3");

@@ -139,6 +139,34 @@ TEST(Help, EveryBuiltinHasAUsageLine) {
   EXPECT_EQ(r.err, "help: No help for 'nosuch': there is no such command at level 0 in root \n");
 }
 
+// Commands that report missing arguments in words of their own: their table
+// rows let those counts through to the command instead of the wrong-arguments
+// report.
+TEST(WordCounts, CommandsWithTheirOwnMissingArgumentMessage) {
+  struct Case {
+    const char* script;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"lsearch", "lsearch: Missing or malformed argument at level 0 in root \n"},
+      {"lsearch {a b}", "lsearch: Missing or malformed argument at level 0 in root \n"},
+      {"lsearch -bogus {a b} a", "lsearch: Missing or malformed argument at level 0 in root \n"},
+      {"lsearch -start", "lsearch: Missing or malformed argument at level 0 in root \n"},
+      {"switch", "switch: Invalid argument count at level 0 in root \n"},
+      {"switch x", "switch: Invalid argument count at level 0 in root \n"},
+      {"switch -glob x", "switch: Invalid argument count at level 0 in root \n"},
+      {"foreach x {}", "foreach requires matching pairs of lvalue and rvalue (1 found) \n"},
+      {"foreach x -tail", "foreach requires matching pairs of lvalue and rvalue (0 found) \n"},
+      {"set a(1) 2; array swap a 1", "array swap: Syntax error \n"},
+      {"undef -glob", "undef: -glob requires a filter argument at level 0 in root \n"},
+  };
+  for (const Case& c : cases) {
+    ScriptRun r = run_script(c.script);
+    EXPECT_EQ(r.code, KORVA_ERROR) << c.script;
+    EXPECT_EQ(r.err, c.err) << c.script;
+  }
+}
+
 TEST(Output, Puts) {
   struct Case {
     const char* script;

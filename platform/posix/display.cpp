@@ -1,0 +1,155 @@
+// The display service: loads the window-system module once, on first use,
+// and falls back to the terminal (or to empty answers) without it.
+#include "platform/display.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/display_module.h"
+#include "platform/dynlib.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kModuleFile = "korva_display.so";
+
+// The module's table, or null with the reason; looked for once per process.
+struct LoadedDisplay {
+  const korva_display_functions* functions = nullptr;
+  std::string reason;
+};
+
+const korva_display_functions* try_module(const std::string& path, std::string& reason) {
+  LibraryHandle h = library_open(path, reason);
+  if (!h) return nullptr;
+  auto entry = reinterpret_cast<korva_display_entry_fn>(library_symbol(h, KORVA_DISPLAY_ENTRY));
+  const korva_display_functions* f = entry ? entry() : nullptr;
+  if (!f || f->abi_version != KORVA_DISPLAY_ABI_VERSION || !f->primary_area || !f->input_box) {
+    reason = path + ": not a display module of this version";
+    library_close(h);
+    return nullptr;
+  }
+  return f;  // kept loaded until the process ends
+}
+
+const LoadedDisplay& loaded() {
+  static const LoadedDisplay display = [] {
+    LoadedDisplay d;
+    std::string dir = program_directory();
+    const std::string places[] = {dir + "/" + kModuleFile, dir + "/../lib/korva/" + kModuleFile, kModuleFile};
+    for (const auto& path : places) {
+      std::string reason;
+      d.functions = try_module(path, reason);
+      if (d.functions) return d;
+      if (d.reason.empty()) d.reason = reason;  // the first place says most
+    }
+    return d;
+  }();
+  return display;
+}
+
+// The first `max_chars` characters of UTF-8 text.
+std::string cut_characters(const std::string& text, size_t max_chars) {
+  size_t chars = 0;
+  for (size_t k = 0; k < text.size(); ++k) {
+    if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80 && chars++ == max_chars) return text.substr(0, k);
+  }
+  return text;
+}
+
+// Echo off for a password, back on when done.
+class HiddenInput {
+ public:
+  explicit HiddenInput(bool hide) {
+    if (hide && tcgetattr(STDIN_FILENO, &saved_) == 0) {
+      termios quiet = saved_;
+      quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      active_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+    }
+  }
+  ~HiddenInput() {
+    if (active_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+  }
+
+ private:
+  termios saved_{};
+  bool active_ = false;
+};
+
+// The question on the terminal: "prompt [initial] ", one line back. An empty
+// line takes the initial text; the end of input is a cancel. A password's
+// initial text is not shown.
+std::string ask_on_terminal(const InputBoxRequest& r) {
+  std::string question = r.prompt;
+  if (!r.initial.empty() && !r.password) question += " [" + r.initial + "]";
+  console_write(Stream::out, question + " ");
+  console_flush(Stream::out);
+  std::string line;
+  bool ended = false;
+  {
+    HiddenInput hidden(r.password);
+    for (;;) {
+      int c = std::getc(stdin);
+      if (c == EOF) {
+        ended = line.empty();
+        break;
+      }
+      if (c == '\n') break;
+      line += static_cast<char>(c);
+    }
+  }
+  if (r.password || ended) console_write(Stream::out, "\n");  // the line end the terminal did not show
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (ended) return "";
+  return cut_characters(line.empty() ? r.initial : line, kInputBoxMaxChars);
+}
+
+}  // namespace
+
+bool display_module_loaded(std::string* reason) {
+  const LoadedDisplay& d = loaded();
+  if (!d.functions && reason) *reason = d.reason;
+  return d.functions != nullptr;
+}
+
+bool display_primary_area(ScreenArea& area) {
+  area = ScreenArea{};
+  const korva_display_functions* f = loaded().functions;
+  if (!f) return false;
+  ScreenArea found;
+  if (!f->primary_area(&found.x, &found.y, &found.width, &found.height) || found.width <= 0 || found.height <= 0)
+    return false;
+  area = found;
+  return true;
+}
+
+ScreenArea input_box_area(const InputBoxRequest& r, const ScreenArea& desktop) {
+  ScreenArea box;
+  box.width = r.width < 2 ? desktop.width * 3 / 10 : std::max(r.width, 250);
+  box.height = r.height < 2 ? 130 : std::max(r.height, 120);
+  box.x = r.x < 0 ? desktop.x + (desktop.width - box.width) / 2 : r.x;
+  box.y = r.y < 0 ? desktop.y + (desktop.height - box.height) / 2 : r.y;
+  return box;
+}
+
+std::string input_box(const InputBoxRequest& r) {
+  ScreenArea desktop;
+  if (display_primary_area(desktop)) {
+    ScreenArea box = input_box_area(r, desktop);
+    korva_input_box request{r.prompt.c_str(), r.title.c_str(), r.initial.c_str(), r.password ? 1 : 0,
+                            box.x, box.y, box.width, box.height, kInputBoxMaxChars};
+    std::vector<char> answer(kInputBoxMaxChars * 4 + 1, '\0');
+    int outcome = loaded().functions->input_box(&request, answer.data(), answer.size());
+    if (outcome == KORVA_DISPLAY_CONFIRMED) return cut_characters(answer.data(), kInputBoxMaxChars);
+    if (outcome == KORVA_DISPLAY_CANCELLED) return "";
+  }
+  if (!isatty(STDIN_FILENO)) return "";
+  return ask_on_terminal(r);
+}
+
+}  // namespace platform
