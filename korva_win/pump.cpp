@@ -1,13 +1,22 @@
-// The pumping sleep (placeholder until the window exists: a plain wait).
 #include "korva_win/pump.h"
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
+#include <cstdint>
+
+#include "korva_win/window.h"
+#include "platform/clock.h"
 
 namespace korva_win {
 
 void pumping_sleep(long ms) {
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  WindowState& w = window_state();
+  const uint64_t end = platform::monotonic_ms() + static_cast<uint64_t>(std::max(ms, 0L));
+  w.last_event_was_close = false;
+  for (uint64_t now = platform::monotonic_ms(); now < end && !w.last_event_was_close;
+       now = platform::monotonic_ms()) {
+    pump_messages();
+    platform::sleep_ms(static_cast<long>(std::min<uint64_t>(10, end - now)));
+  }
 }
 
 }  // namespace korva_win

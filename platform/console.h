@@ -46,4 +46,9 @@ bool console_flush(Stream s);
 // end of input.
 int console_read_key();
 
+// A key already typed at the terminal, read without waiting: the byte as
+// console_read_key answers it, or -1 when none is waiting or standard input is
+// no terminal (a pipe's bytes are the script's, not key presses).
+int console_poll_key();
+
 }  // namespace platform

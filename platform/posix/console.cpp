@@ -165,4 +165,19 @@ int console_read_key() {
   return got == 1 ? c : -1;
 }
 
+int console_poll_key() {
+  if (!isatty(0)) return -1;
+  termios saved{};
+  if (tcgetattr(0, &saved) != 0) return -1;
+  termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(0, TCSANOW, &raw);
+  unsigned char c = 0;
+  ssize_t got = read(0, &c, 1);
+  tcsetattr(0, TCSANOW, &saved);
+  return got == 1 ? c : -1;
+}
+
 }  // namespace platform
