@@ -37,7 +37,8 @@ measure() {
   name=$1
   shift
   /usr/bin/time -f '%U %S %e' -o "$work/time" timeout -s TERM "$seconds" "$@" >/dev/null 2>&1 || true
-  awk -v name="$name" '{ printf "%-12s cpu %5.2f s  wall %5.2f s  %5.1f%% of one core\n", name, $1 + $2, $3, 100 * ($1 + $2) / $3 }' "$work/time"
+  # The last line holds the figures (a line about the signal may come first).
+  tail -n 1 "$work/time" | awk -v name="$name" '{ printf "%-12s cpu %5.2f s  wall %5.2f s  %5.1f%% of one core\n", name, $1 + $2, $3, 100 * ($1 + $2) / $3 }'
 }
 
 echo "screen ${size}, ${seconds} s each"
