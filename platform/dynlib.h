@@ -20,6 +20,12 @@ bool library_close(LibraryHandle handle);
 // handle" test; a null handle never does).
 bool library_handle_valid(LibraryHandle handle);
 
+// Keeps an already loaded library (by its file name, e.g. "libfontconfig.so.1")
+// in memory for the rest of the process, even when the library that brought
+// it in is released. For libraries that keep process-wide caches and must not
+// be unloaded and loaded again. False when it is not loaded.
+bool library_pin(const char* soname);
+
 // The folder of the running program, without a trailing "/".
 std::string program_directory();
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/dynlib.h"
 
 namespace korva_win {
 
@@ -80,6 +81,11 @@ bool X11WindowSystem::connect(std::string& error) {
     error = std::string("Cannot open the display '") + name + "'";
     return false;
   }
+  // Xft and fontconfig keep process-wide caches that are never torn down:
+  // they stay loaded when the plug-in is unloaded, so a later load finds
+  // them as they were (and leak checks can still name what they hold).
+  platform::library_pin("libXft.so.2");
+  platform::library_pin("libfontconfig.so.1");
   if (g_our_display == nullptr) {
     g_our_display = dpy_;
     g_previous_handler = XSetErrorHandler(on_x_error);

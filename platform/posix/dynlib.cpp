@@ -26,6 +26,13 @@ bool library_close(LibraryHandle handle) { return handle && dlclose(handle) == 0
 
 bool library_handle_valid(LibraryHandle handle) { return handle != nullptr; }
 
+bool library_pin(const char* soname) {
+  void* h = dlopen(soname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  if (!h) return false;
+  dlclose(h);  // drops the reference just taken; RTLD_NODELETE stays
+  return true;
+}
+
 std::string program_directory() {
   std::string exe = executable_path();
   size_t slash = exe.rfind('/');
