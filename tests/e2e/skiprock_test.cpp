@@ -138,11 +138,12 @@ class Skiprock : public testing::Test {
     return size;
   }
 
-  // The distinct ball colours over several screenshots of `window` (a ball
-  // hidden behind others in one shows in another).
-  size_t balls_seen(unsigned long window = 0) {
+  // The distinct ball colours over screenshots of `window` (a ball hidden
+  // behind others in one shows in another), taken until `enough` are seen or
+  // `within` has passed.
+  size_t balls_seen(unsigned long window, size_t enough, e2e::Millis within = 10s) {
     std::set<uint32_t> all;
-    for (int shot = 0; shot < 16; ++shot) {
+    for (auto end = Clock::now() + within; all.size() < enough && Clock::now() < end;) {
       std::this_thread::sleep_for(150ms);
       std::set<uint32_t> now = colours(x_.capture(window));
       all.insert(now.begin(), now.end());
@@ -268,8 +269,7 @@ TEST_F(Skiprock, StoredCountsAreHeldWithinOneToEighty) {
     e2e::Child saver = start(c.words);
     saver_window();
     ASSERT_TRUE(wait_for_balls());
-    std::this_thread::sleep_for(1500ms);  // let them spread out
-    EXPECT_EQ(balls_seen(), c.balls);
+    EXPECT_EQ(balls_seen(0, c.balls + 1), c.balls);  // one more would show in ten seconds
     x_.xdotool({"key", "Escape"});
     EXPECT_EQ(saver.finish(2s).status, 0);
     EXPECT_EQ(read_file(ini_file()), std::string("[Config]\nBallCount=") + c.stored + "\n");
@@ -287,7 +287,7 @@ TEST_F(Skiprock, PreviewDrawsInsideTheGivenWindow) {
     e2e::Child saver = start({"/p", id.str()});
     ASSERT_TRUE(wait_for_balls(pane));
     EXPECT_EQ(child_size(pane), "200x150");
-    EXPECT_LE(balls_seen(pane), 30u);
+    EXPECT_LE(balls_seen(pane, 31, 2s), 30u);
     // Small balls near the top left, inside the pane.
     const e2e::Image shot = x_.capture(pane);
     EXPECT_EQ(shot.width, 200);
@@ -326,7 +326,7 @@ TEST_F(Skiprock, UnderTheDaemonASignalEndsItCleanlyAndQuickly) {
     ASSERT_TRUE(wait_for_balls(daemon));
     EXPECT_EQ(child_size(daemon), "320x240");
     if (c.full_count) {
-      EXPECT_GT(balls_seen(daemon), 30u);  // the full count, not the preview's
+      EXPECT_GT(balls_seen(daemon, 31), 30u);  // the full count, not the preview's
     }
     // The pointer belongs to the daemon: moving it changes nothing.
     x_.xdotool({"mousemove", "10", "10"});
