@@ -77,27 +77,7 @@ bool is_folder(const std::string& path) {
   return platform::path_info(strip_trailing_separators(path), info) && info.directory;
 }
 
-// Creates the folder and every missing one above it; a folder that is there
-// already counts as made.
-bool make_folders(const std::string& path) {
-  if (path.empty()) return false;
-  for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
-    std::string part = at == std::string::npos ? path : path.substr(0, at);
-    platform::PathInfo info;
-    if (!part.empty() && part.back() != '/') {
-      if (platform::path_info(part, info)) {
-        if (!info.directory) return false;  // a file stands where a folder is wanted
-      } else if (!platform::make_directory(part) && !(platform::path_info(part, info) && info.directory)) {
-        return false;
-      }
-    }
-    if (at == std::string::npos) break;
-  }
-  platform::PathInfo info;
-  return platform::path_info(path, info) && info.directory;
-}
-
-int cmd_mkdirs(interp* i, int, char** argv, void*) { return answer(i, make_folders(script_path(argv[1]))); }
+int cmd_mkdirs(interp* i, int, char** argv, void*) { return answer(i, platform::make_directories(script_path(argv[1]))); }
 
 int cmd_cd(interp* i, int, char** argv, void*) { return answer(i, platform::change_directory(script_path(argv[1]))); }
 

@@ -61,7 +61,8 @@ void korvaSetStartVars(interp* i, int count, const char* const* list) {
   set_const(i, "tcl_threaded", "0");
   set_const(i, "tcl_cli", "0");
   set_const(i, "tcl_date", kBuildDate);
-  set_const(i, "win64", "False");
+  // The question the name asks is whether this build is a 64-bit one.
+  set_const(i, "win64", sizeof(void*) == 8 ? "True" : "False");
   set_const(i, "NAN", "-1.#IND00000000000");
   set_const(i, "pi", "3.14159265358979323");
   set_const(i, "qbf", "The quick brown fox jumps over the lazy dog");

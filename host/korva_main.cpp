@@ -19,7 +19,6 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "preproc/pipeline.h"
 #include "preproc/preprocess.h"
 
 namespace {
@@ -66,13 +65,18 @@ std::string full_path(const std::string& path) {
   return ec ? path : p.lexically_normal().string();
 }
 
-// Echo mode, like the host's /echo: the text as the evaluator would get it.
-int echo_processed(std::string text) {
-  int prepared = korvaPrepareScript(text, "");
-  if (prepared == KORVA_PP_EXIT) return korva_exit_code & 0xff;
-  if (prepared < 0) return 1;
-  if (prepared > 0) platform::console_write(platform::Stream::out, text + "\n");
-  return 0;
+// The status korva gives for what became of its script.
+int korva_status(interp* i, const PipelineRun& run) {
+  switch (run.stage) {
+    case PipelineRun::Stage::refused:
+      return 1;
+    case PipelineRun::Stage::exited:
+      return run.status;
+    case PipelineRun::Stage::evaluated:
+      return korvaExitStatus(i, run.code);
+    default:
+      return 0;  // empty, or echoed
+  }
 }
 
 }  // namespace
@@ -118,12 +122,7 @@ int main(int argc, char** argv) {
   platform::run_with_stack(kScriptStack, [&] {
     korva::Interpreter i;
     korvaSetStartVars(i.get(), static_cast<int>(list.size()), list.data());
-    if (echo) {
-      status = echo_processed(text);
-    } else {
-      int code = korvaRunScriptText(i.get(), text);
-      status = korvaExitStatus(i.get(), code);
-    }
+    status = korva_status(i.get(), korvaRunProgramScript(i.get(), text, echo));
   });
   platform::console_flush(platform::Stream::out);
   platform::console_flush(platform::Stream::err);

@@ -44,10 +44,22 @@ bool RecordingWindowSystem::connect(std::string& error) {
 bool RecordingWindowSystem::create_window(const WindowRequest& s, std::string& error) {
   if (!connect(error)) return false;
   request = s;
+  cursor_visible = s.cursor_visible;
+  if (s.placement == Placement::inside) {
+    // The foreign windows the tests know: 77 (320 by 240) and the root (0).
+    if (s.parent != 77 && s.parent != 0) {
+      error = "No window " + std::to_string(s.parent);
+      return false;
+    }
+    id_ = next_id;
+    width_ = s.parent == 0 ? screen_width : 320;
+    height_ = s.parent == 0 ? screen_height : 240;
+    record("create inside %ld %dx%d", s.parent, width_, height_);
+    return true;
+  }
   id_ = next_id;
   width_ = s.width;
   height_ = s.height;
-  cursor_visible = s.cursor_visible;
   record("create %s %d,%d %dx%d", s.placement == Placement::fullscreen ? "fullscreen" : "windowed", s.x, s.y,
          s.width, s.height);
   return true;

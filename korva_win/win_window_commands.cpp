@@ -10,6 +10,7 @@
 #include "korva_win/window.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/stop_signals.h"
 
 namespace korva_win {
 
@@ -19,7 +20,11 @@ using platform::Stream;
 
 struct CreateOptions {
   bool fullscreen = false, small_font = false, large_font = false, center = false;
+  bool inside = false;  // -into: fill another program's window
+  long parent = 0;
 };
+
+long parse_window_id(const char* word);
 
 // Options from the second argument on; unknown words are skipped, and the
 // flags set here stay set for later creates.
@@ -33,6 +38,7 @@ CreateOptions scan_create_options(const WinCall& c, WindowState& w) {
     else if (std::strcmp(a, "-movequit") == 0) w.move_quits = true;
     else if (std::strcmp(a, "-closeonlostfocus") == 0) w.close_on_lost_focus = true;
     else if (std::strcmp(a, "-center") == 0) o.center = true;
+    else if (std::strcmp(a, "-into") == 0 && c.has(k + 1)) o.inside = true, o.parent = parse_window_id(c.argv[++k]);
     else if (std::strcmp(a, "-x") == 0 && c.has(k + 1)) w.x = arg_at_least(c.argv[++k], 0);
     else if (std::strcmp(a, "-y") == 0 && c.has(k + 1)) w.y = arg_at_least(c.argv[++k], 0);
     else if (std::strcmp(a, "-w") == 0 && c.has(k + 1)) w.width = arg_at_least(c.argv[++k], 1);
@@ -50,7 +56,7 @@ int create_failed(const WinCall& c, const std::string& why) {
   return 1;
 }
 
-// A window id as decimal or 0x hexadecimal.
+// A window id as decimal or 0x hexadecimal ("root" and 0: the root window).
 long parse_window_id(const char* word) {
   if (word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) return std::strtol(word + 2, nullptr, 16);
   return std::strtol(word, nullptr, 10);
@@ -79,12 +85,13 @@ int win_create(const WinCall& c) {
     w.x = 0, w.y = 0, w.width = sw, w.height = sh;
     w.class_name = "Korva";
   }
-  w.windowed = !o.fullscreen;
+  w.windowed = !o.fullscreen && !o.inside;
   if (o.small_font) w.font_size = 12;
   else if (o.large_font) w.font_size = 88;
 
   mark(1101);
-  request.placement = o.fullscreen ? Placement::fullscreen : Placement::windowed;
+  request.placement = o.inside ? Placement::inside : o.fullscreen ? Placement::fullscreen : Placement::windowed;
+  request.parent = o.parent;
   request.x = w.x, request.y = w.y, request.width = w.width, request.height = w.height;
   request.title = "Korva Window";
   request.class_name = w.class_name;
@@ -101,6 +108,11 @@ int win_create(const WinCall& c) {
     int sw = 0, sh = 0;
     w.ws->screen_size(sw, sh);
     w.ws->move_window(sw / 2 - cw / 2, sh / 2 - ch / 2);
+  }
+  if (o.inside) {
+    // The daemon that owns the window ends us with a signal: from now on the
+    // first one makes `win active` answer 0, so the script leaves its own way.
+    platform::stop_signals_watch();
   }
   w.paint_count = 0;
   w.active = true;
@@ -122,7 +134,9 @@ int win_close(const WinCall&) {
 }
 
 int win_active(const WinCall& c) {
-  c.result(window_state().active ? "1" : "0");
+  WindowState& w = window_state();
+  if (platform::stop_signal_arrived()) w.active = false;
+  c.result(w.active ? "1" : "0");
   mark(1120);
   pump_messages();
   return 0;

@@ -36,6 +36,7 @@ struct Rect {
 enum class Placement {
   windowed,    // a normal top-level window at x, y
   fullscreen,  // covers the whole screen and takes the keyboard
+  inside,      // fills a window of another program (a screensaver daemon's), which owns the input
 };
 
 struct WindowRequest {
@@ -44,6 +45,7 @@ struct WindowRequest {
   std::string title;       // "Korva Window"
   std::string class_name;  // the window's class
   bool cursor_visible = true;
+  long parent = 0;  // Placement::inside: the window to fill; 0 is the root window
 };
 
 // What happened to the window, in the terms the window rules use.

@@ -34,6 +34,9 @@ bool list_directory(const std::string& path, std::vector<std::string>& names);
 
 // Creates one folder; false when it exists already or cannot be made.
 bool make_directory(const std::string& path);
+// Creates a folder and every missing one above it; true when the folder is
+// there afterwards (also when it was there before).
+bool make_directories(const std::string& path);
 // Removes a file (a link itself, never what it points to); folders are not removed.
 bool remove_file(const std::string& path);
 // Renames or moves a file or folder. Never replaces: false when `to` exists.

@@ -9,8 +9,10 @@
 #include "expr/numbers.h"
 #include "interp/korva.h"
 #include "commands/builtins.h"
+#include "platform/console.h"
 #include "plugin_host/lib_command.h"
 #include "preproc/pipeline.h"
+#include "preproc/preprocess.h"
 
 void korvaCreateInterp(interp* i) {
   korvaInitInterp(i);
@@ -33,8 +35,6 @@ Interpreter::~Interpreter() { korvaFreeInterp(&i_); }
 
 }  // namespace korva
 
-int korvaRunScriptText(interp* i, const std::string& text) { return korvaEvalScriptText(i, text, ""); }
-
 int korvaExitStatus(interp* i, int code) {
   switch (code) {
     case KORVA_OK:
@@ -48,4 +48,24 @@ int korvaExitStatus(interp* i, int code) {
     default:
       return 1;
   }
+}
+
+PipelineRun korvaRunProgramScript(interp* i, std::string text, bool echo) {
+  PipelineRun run;
+  const int prepared = korvaPrepareScript(text, "");
+  if (prepared == KORVA_PP_EXIT) {
+    run.stage = PipelineRun::Stage::exited;
+    run.status = korva_exit_code & 0xff;
+  } else if (prepared < 0) {
+    run.stage = PipelineRun::Stage::refused;
+  } else if (prepared == 0) {
+    run.stage = PipelineRun::Stage::empty;
+  } else if (echo) {
+    platform::console_write(platform::Stream::out, text + "\n");
+    run.stage = PipelineRun::Stage::echoed;
+  } else {
+    run.stage = PipelineRun::Stage::evaluated;
+    run.code = korvaEval(i, text);
+  }
+  return run;
 }

@@ -11,11 +11,24 @@ struct interp;
 // registered.
 void korvaCreateInterp(interp* i);
 
-// Runs a script text the way the host runs its embedded script (preprocessor,
-// number-literal pass, evaluation; see preproc/pipeline.h) and answers the
-// interpreter's code for it: KORVA_ERROR when the preprocessor refused the
-// text, KORVA_EXIT with the status as result after `#exit N`.
-int korvaRunScriptText(interp* i, const std::string& text);
-
 // The process exit status for a script that ended with `code`.
 int korvaExitStatus(interp* i, int code);
+
+// What the pipeline made of a program's script: the two programs part ways
+// only in the statuses they give for it.
+struct PipelineRun {
+  enum class Stage {
+    refused,    // the preprocessor failed (its messages are out)
+    empty,      // nothing left to run
+    exited,     // `#exit N`: status holds N
+    echoed,     // echo mode: the prepared text was printed
+    evaluated,  // code holds the interpreter's code
+  };
+  Stage stage = Stage::refused;
+  int code = 0;
+  int status = 0;
+};
+
+// Prepares the text; in echo mode prints it followed by "\n" instead of
+// evaluating it.
+PipelineRun korvaRunProgramScript(interp* i, std::string text, bool echo);

@@ -132,8 +132,53 @@ bool X11WindowSystem::window_manager_running() {
   return found;
 }
 
+// A child filling another program's window (the root window for parent 0).
+// The other program owns the input: the child asks only for its exposures and
+// its own going away, takes no focus and draws no cursor rules of its own.
+bool X11WindowSystem::create_inside(const WindowRequest& request, std::string& error) {
+  const Window parent = request.parent ? static_cast<Window>(request.parent) : root_;
+  Window root = 0;
+  int px = 0, py = 0;
+  unsigned pw = 0, ph = 0, border = 0, depth = 0;
+  g_last_error = 0;
+  if (!XGetGeometry(dpy_, parent, &root, &px, &py, &pw, &ph, &border, &depth) || g_last_error != 0) {
+    error = "No window " + std::to_string(request.parent);
+    return false;
+  }
+  width_ = static_cast<int>(pw);
+  height_ = static_cast<int>(ph);
+  XSetWindowAttributes a{};
+  a.background_pixmap = None;
+  a.bit_gravity = NorthWestGravity;
+  a.event_mask = ExposureMask | StructureNotifyMask;
+  a.override_redirect = parent == root_;  // over the root: no window manager frame
+  win_ = XCreateWindow(dpy_, parent, 0, 0, u16(width_), u16(height_), 0, CopyFromParent, InputOutput, CopyFromParent,
+                       CWBackPixmap | CWBitGravity | CWEventMask | CWOverrideRedirect, &a);
+  XSync(dpy_, False);
+  if (win_ == 0 || g_last_error != 0) {
+    win_ = 0;
+    error = "The X server refused the window";
+    return false;
+  }
+  set_title(request.title);
+  make_back_buffer(width_, height_);
+  cursor_visible_ = true;
+  set_cursor_visible(request.cursor_visible);
+  XMapRaised(dpy_, win_);
+  wait_for_map();
+  XSync(dpy_, False);
+  XEvent ev;
+  while (XCheckTypedWindowEvent(dpy_, win_, Expose, &ev)) {
+  }
+  dirty_ = true;
+  present();
+  XFlush(dpy_);
+  return true;
+}
+
 bool X11WindowSystem::create_window(const WindowRequest& request, std::string& error) {
   if (!connect(error)) return false;
+  if (request.placement == Placement::inside) return create_inside(request, error);
   const bool fullscreen = request.placement == Placement::fullscreen;
   const bool managed = window_manager_running();
   width_ = request.width;

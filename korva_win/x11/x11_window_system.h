@@ -53,6 +53,7 @@ class X11WindowSystem final : public WindowSystem {
   bool translate(const XEvent& ev, WindowEvent& out);
   void present();
   void make_back_buffer(int width, int height);
+  bool create_inside(const WindowRequest& request, std::string& error);
   void wait_for_map();
   void take_focus();
   bool window_manager_running();

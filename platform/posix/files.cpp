@@ -87,6 +87,24 @@ bool list_directory(const std::string& path, std::vector<std::string>& names) {
 
 bool make_directory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
 
+bool make_directories(const std::string& path) {
+  if (path.empty()) return false;
+  for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+    std::string part = at == std::string::npos ? path : path.substr(0, at);
+    PathInfo info;
+    if (!part.empty() && part.back() != '/') {
+      if (path_info(part, info)) {
+        if (!info.directory) return false;  // a file stands where a folder is wanted
+      } else if (!make_directory(part) && !(path_info(part, info) && info.directory)) {
+        return false;
+      }
+    }
+    if (at == std::string::npos) break;
+  }
+  PathInfo info;
+  return path_info(path, info) && info.directory;
+}
+
 bool remove_file(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 bool rename_path(const std::string& from, const std::string& to) {

@@ -82,6 +82,11 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
 
 ProgramRun run_in_terminal(const std::string& program, const std::vector<std::string>& args, int columns, int rows,
                            const std::string& cursor_answer) {
+  return type_in_terminal(program, args, columns, rows, {}, cursor_answer);
+}
+
+ProgramRun type_in_terminal(const std::string& program, const std::vector<std::string>& args, int columns, int rows,
+                            const std::vector<TerminalStep>& steps, const std::string& cursor_answer) {
   ProgramRun run;
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return run;
@@ -112,6 +117,7 @@ ProgramRun run_in_terminal(const std::string& program, const std::vector<std::st
     return run;
   }
   size_t answered = 0;  // questions answered so far
+  size_t step = 0, seen_up_to = 0;  // steps taken; where the next step's prompt is looked for
   for (;;) {
     char buf[4096];
     ssize_t n = read(master, buf, sizeof buf);
@@ -122,6 +128,13 @@ ProgramRun run_in_terminal(const std::string& program, const std::vector<std::st
     for (size_t at = run.out.find("\x1b[6n"); at != std::string::npos; at = run.out.find("\x1b[6n", at + 1)) ++asked;
     for (; answered < asked; ++answered)
       if (!cursor_answer.empty() && write(master, cursor_answer.data(), cursor_answer.size()) < 0) break;
+    while (step < steps.size()) {
+      size_t at = run.out.find(steps[step].prompt, seen_up_to);
+      if (at == std::string::npos) break;
+      seen_up_to = at + steps[step].prompt.size();
+      if (write(master, steps[step].keys.data(), steps[step].keys.size()) < 0) break;
+      ++step;
+    }
   }
   close(master);
   int status = 0;

@@ -21,3 +21,14 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
 // terminal passed it on (line feeds become "\r\n").
 ProgramRun run_in_terminal(const std::string& program, const std::vector<std::string>& args, int columns, int rows,
                            const std::string& cursor_answer = "");
+
+// Keys typed at the terminal once the program has written `prompt` (after
+// the previous step's prompt).
+struct TerminalStep {
+  std::string prompt;
+  std::string keys;
+};
+
+// run_in_terminal that also types each step's keys when its prompt appears.
+ProgramRun type_in_terminal(const std::string& program, const std::vector<std::string>& args, int columns, int rows,
+                            const std::vector<TerminalStep>& steps, const std::string& cursor_answer = "");

@@ -113,6 +113,9 @@ TEST_F(WinTest, CreateOptions) {
       {"create -largefont -smallfont", "create windowed 0,0 800x600", 12},
       {"create -largefont -bogus", "create windowed 0,0 800x600", 88},
       {"create -fullscreen -w 5", "create fullscreen 0,0 1024x768", 20},
+      {"create -into 77 -w 5", "create inside 77 320x240", 20},
+      {"create -into 0x4d -fullscreen", "create inside 77 320x240", 20},
+      {"create -into root", "create inside 0 1024x768", 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);
@@ -128,6 +131,17 @@ TEST_F(WinTest, CreateOptions) {
   EXPECT_FALSE(window_state().windowed);
   EXPECT_EQ(win("width").result, "1024");
   EXPECT_EQ(win("height").result, "768");
+}
+
+TEST_F(WinTest, IntoAWindowOfAnotherProgram) {
+  ASSERT_EQ(win("create -into 77").code, 0);
+  EXPECT_EQ(win("width").result, "320");
+  EXPECT_EQ(win("height").result, "240");
+  EXPECT_EQ(win("active").result, "1");
+  win("close");
+  const WinRun missing = win("create -into 12345");
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.out, "win create: No window 12345\nwin create: Failed to create a window\n");
 }
 
 TEST_F(WinTest, CenterMovesTheWindow) {
