@@ -68,8 +68,11 @@ bool header_name(std::string_view line, std::string_view& name) {
   return true;
 }
 
+// Both names are read as a header's name is: the first kIniSectionLimit bytes,
+// blanks cut off, so a long name whose cut ends in a blank still finds itself.
 bool section_matches(std::string_view name, std::string_view wanted) {
-  return iequal(name.substr(0, kIniSectionLimit), wanted.substr(0, kIniSectionLimit));
+  return iequal(trimmed(name.substr(0, kIniSectionLimit), kBlanks),
+                trimmed(wanted.substr(0, kIniSectionLimit), kBlanks));
 }
 
 // A key line matches when its first "=" stands right after the key: spaces

@@ -57,6 +57,14 @@ TEST(IniText, LongLinesAndSectionNamesAreReadOnlySoFar) {
   std::string forged = "[Config]\nlong=" + std::string(1100, 'x') + "k=forged\nk=real\n";
   EXPECT_TRUE(ini_find(forged, "Config", "k", value));
   EXPECT_EQ(value, "real");
+  // A long name whose first 256 bytes end in a blank: the header is read back
+  // as that cut with the blank removed, and a second write still finds it.
+  std::string spaced = std::string(255, 's') + " tail" + std::string(40, 't');
+  std::string once, twice;
+  ASSERT_TRUE(ini_edit("", IniEdit::set_key, spaced, "k", "v", once));
+  ASSERT_TRUE(ini_edit(once, IniEdit::set_key, spaced, "k", "v", twice));
+  EXPECT_EQ(twice, once);
+  EXPECT_TRUE(ini_find(once, spaced, "k", value));
 }
 
 TEST(IniText, Truth) {
