@@ -69,13 +69,10 @@ ReportOutcome korvaReport(interp* i, const std::string& message) {
   platform::console_show();
   if (message.empty()) return ReportOutcome::recorded;
   long position = korva_source_position;
-  // Recording can itself fail and report (an ::errorMsg that is no longer a
-  // plain variable); that nested report must not record again.
-  static bool recording = false;
-  if (i && !recording) {
-    recording = true;
+  if (i && !korva_state.recording_message) {
+    korva_state.recording_message = true;
     set_var(i, "::errorMsg", message.c_str());
-    recording = false;
+    korva_state.recording_message = false;
     korvaSetResult(i, message);
   }
   if (korva_state.suppress_next_report) {
@@ -144,12 +141,11 @@ void korvaReportCodedError(interp* i, int number, const char* message) {
   if ((korva_state.debug_output || korvaOptions.verbose) && known && message)
     platform::console_printf(Stream::err, "%s: %s\r\n", message, kCodedErrorTexts[number]);
   if (!i) return;
-  static bool recording = false;
-  if (recording) return;
-  recording = true;
+  if (korva_state.recording_code) return;
+  korva_state.recording_code = true;
   set_var(i, "::errorCode", std::to_string(number).c_str());
   if (known) set_var(i, "::errorMsg", kCodedErrorTexts[number]);
-  recording = false;
+  korva_state.recording_code = false;
 }
 
 void korvaReportException(const char* name, const char* detail) {

@@ -17,6 +17,10 @@ struct korvaProcessState {
   bool on_error_running = false;  // reports are dropped while on_error runs
   bool suppress_next_report = false;  // catch/try -quiet: record, don't print
   bool debug_output = false;
+  // A report is storing ::errorMsg / ::errorCode right now: storing can itself
+  // fail and report, and that nested report must not store again.
+  bool recording_message = false;
+  bool recording_code = false;
   // Set just before a bracketed command's text is evaluated and taken by
   // that evaluation: the bracket ends its enclosing scan already found.
   korvaBracketHint bracket_hint;
