@@ -1,12 +1,12 @@
-// `get_csidl FOLDER`: the path of a special folder given by its shell folder
-// number (platform/special_folders.h has the table), or "".
+// `get_csidl FOLDER`: the path of a user folder given by its shell folder
+// number (platform/user_folders.h has the table), or "".
 #include <cstdlib>
 
 #include "korva_win/guard.h"
 #include "korva_win/handlers.h"
 #include "korva_win/plugin_state.h"
 #include "korva_win/usage.h"
-#include "platform/special_folders.h"
+#include "platform/user_folders.h"
 
 extern "C" int naksoGetCSIDL(struct interp* i, int argc, char** argv, void* /*privdata*/) {
   using namespace korva_win;
@@ -20,7 +20,7 @@ extern "C" int naksoGetCSIDL(struct interp* i, int argc, char** argv, void* /*pr
     // Decimal only, as atoi reads it: "0x1c" is folder 0.
     int folder = static_cast<int>(std::strtol(argv[1], nullptr, 10)) & 0xFFFF;
     mark(4310);
-    set_result(i, platform::special_folder_path(folder));
+    set_result(i, platform::user_folder_path(folder));
     return 0;
   });
 }

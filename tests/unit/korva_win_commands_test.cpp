@@ -142,7 +142,7 @@ TEST_F(PluginHandlers, RgbFormatsThreeValuesIntoSixDigits) {
 }
 
 // The folders are read from the environment; each test gets its own.
-class SpecialFolders : public PluginHandlers {
+class UserFolders : public PluginHandlers {
  protected:
   void SetUp() override {
     PluginHandlers::SetUp();
@@ -180,7 +180,7 @@ class SpecialFolders : public PluginHandlers {
   std::string dir_;
 };
 
-TEST_F(SpecialFolders, FolderNumbersAnswerTheUsersXdgFolders) {
+TEST_F(UserFolders, FolderNumbersAnswerTheUsersXdgFolders) {
   std::string home = dir_ + "/home";
   const std::pair<const char*, std::string> cases[] = {
       {"28", home + "/.local/share"},

@@ -1,4 +1,4 @@
-// The user's special folders, named by the shell folder numbers scripts use
+// The user's folders, named by the shell folder numbers scripts use
 // (the numbers of the Windows shell), answered with the XDG folders:
 //
 //   28 local application data   $XDG_DATA_HOME, else ~/.local/share
@@ -31,7 +31,7 @@ enum : int {
 
 // The folder's path without a trailing "/" (whether or not it exists yet);
 // empty for a number with no counterpart here or when no home folder is known.
-std::string special_folder_path(int folder);
+std::string user_folder_path(int folder);
 
 // The user's home folder: $HOME, else the account database's; no trailing "/".
 std::string home_folder();

@@ -1,5 +1,5 @@
-// Special folders on POSIX: the XDG base and user folders.
-#include "platform/special_folders.h"
+// The user's folders on POSIX: the XDG base and user directories.
+#include "platform/user_folders.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -83,7 +83,7 @@ std::string home_folder() {
   return std::string();
 }
 
-std::string special_folder_path(int folder) {
+std::string user_folder_path(int folder) {
   switch (folder & 0xFF) {
     case kFolderLocalAppData:
       return xdg_base("XDG_DATA_HOME", ".local/share");
