@@ -161,19 +161,7 @@ bool X11WindowSystem::create_inside(const WindowRequest& request, std::string& e
     return false;
   }
   set_title(request.title);
-  make_back_buffer(width_, height_);
-  cursor_visible_ = true;
-  set_cursor_visible(request.cursor_visible);
-  XMapRaised(dpy_, win_);
-  wait_for_map();
-  XSync(dpy_, False);
-  XEvent ev;
-  while (XCheckTypedWindowEvent(dpy_, win_, Expose, &ev)) {
-  }
-  dirty_ = true;
-  present();
-  XFlush(dpy_);
-  return true;
+  return show(request, false);
 }
 
 bool X11WindowSystem::create_window(const WindowRequest& request, std::string& error) {
@@ -208,12 +196,16 @@ bool X11WindowSystem::create_window(const WindowRequest& request, std::string& e
     XChangeProperty(dpy_, win_, XInternAtom(dpy_, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(states), 2);
   }
+  return show(request, fullscreen);
+}
+
+bool X11WindowSystem::show(const WindowRequest& request, bool focus) {
   make_back_buffer(width_, height_);
   cursor_visible_ = true;
   set_cursor_visible(request.cursor_visible);
   XMapRaised(dpy_, win_);
   wait_for_map();
-  if (fullscreen) take_focus();
+  if (focus) take_focus();
   // The first exposures are the window's own showing: the back buffer (black)
   // covers them, and the window rules never count them.
   XSync(dpy_, False);

@@ -54,6 +54,9 @@ class X11WindowSystem final : public WindowSystem {
   void present();
   void make_back_buffer(int width, int height);
   bool create_inside(const WindowRequest& request, std::string& error);
+  // Gives a new window its back buffer and cursor, maps it (with the focus
+  // when asked) and shows the back buffer.
+  bool show(const WindowRequest& request, bool focus);
   void wait_for_map();
   void take_focus();
   bool window_manager_running();

@@ -2,13 +2,14 @@
 // terminal only, and single-key reads in raw mode.
 #include "platform/console.h"
 
-#include <termios.h>
 #include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/posix/terminal_mode.h"
 
 namespace platform {
 namespace {
@@ -153,31 +154,16 @@ int console_read_key() {
   console_flush(Stream::out);
   unsigned char c = 0;
   if (!isatty(0)) return read(0, &c, 1) == 1 ? c : -1;
-  termios saved{};
-  tcgetattr(0, &saved);
-  termios raw = saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(0, TCSANOW, &raw);
-  ssize_t got = read(0, &c, 1);
-  tcsetattr(0, TCSANOW, &saved);
-  return got == 1 ? c : -1;
+  TerminalMode raw(ICANON | ECHO | ISIG, 1);
+  return read(0, &c, 1) == 1 ? c : -1;
 }
 
 int console_poll_key() {
   if (!isatty(0)) return -1;
-  termios saved{};
-  if (tcgetattr(0, &saved) != 0) return -1;
-  termios raw = saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(0, TCSANOW, &raw);
+  TerminalMode raw(ICANON | ECHO, 0);
+  if (!raw.active()) return -1;
   unsigned char c = 0;
-  ssize_t got = read(0, &c, 1);
-  tcsetattr(0, TCSANOW, &saved);
-  return got == 1 ? c : -1;
+  return read(0, &c, 1) == 1 ? c : -1;
 }
 
 }  // namespace platform

@@ -2,16 +2,17 @@
 // and falls back to the terminal (or to empty answers) without it.
 #include "platform/display.h"
 
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/display_module.h"
 #include "platform/dynlib.h"
+#include "platform/posix/terminal_mode.h"
 
 namespace platform {
 namespace {
@@ -62,25 +63,6 @@ std::string cut_characters(const std::string& text, size_t max_chars) {
   return text;
 }
 
-// Echo off for a password, back on when done.
-class HiddenInput {
- public:
-  explicit HiddenInput(bool hide) {
-    if (hide && tcgetattr(STDIN_FILENO, &saved_) == 0) {
-      termios quiet = saved_;
-      quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-      active_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
-    }
-  }
-  ~HiddenInput() {
-    if (active_) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
-  }
-
- private:
-  termios saved_{};
-  bool active_ = false;
-};
-
 // The question on the terminal: "prompt [initial] ", one line back. An empty
 // line takes the initial text; the end of input is a cancel. A password's
 // initial text is not shown.
@@ -92,7 +74,9 @@ std::string ask_on_terminal(const InputBoxRequest& r) {
   std::string line;
   bool ended = false;
   {
-    HiddenInput hidden(r.password);
+    // Echo off for a password, back on when done.
+    std::optional<TerminalMode> hidden;
+    if (r.password) hidden.emplace(ECHO, 1, TCSAFLUSH);
     for (;;) {
       int c = std::getc(stdin);
       if (c == EOF) {

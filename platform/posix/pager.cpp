@@ -3,12 +3,12 @@
 #include "platform/pager.h"
 
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "platform/console.h"
+#include "platform/posix/terminal_mode.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -80,13 +80,7 @@ void pager_show(const std::vector<std::string>& lines, int title_attribute) {
     console_flush(Stream::out);
     return;
   }
-  termios saved{};
-  tcgetattr(0, &saved);
-  termios raw = saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(0, TCSANOW, &raw);
+  TerminalMode raw(ICANON | ECHO | ISIG, 1);
   const size_t height = static_cast<size_t>(std::max(rows - 1, 1));
   const size_t last_top = lines.size() - height;
   size_t top = 0;
@@ -103,7 +97,6 @@ void pager_show(const std::vector<std::string>& lines, int title_attribute) {
   }
   console_write(Stream::out, "\r\x1b[K");
   console_flush(Stream::out);
-  tcsetattr(0, TCSANOW, &saved);
 }
 
 }  // namespace platform

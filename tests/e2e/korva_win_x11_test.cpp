@@ -8,55 +8,39 @@
 #include <sstream>
 #include <thread>
 
+#include "korva_win/handlers.h"
 #include "korva_win/plugin_state.h"
 #include "korva_win/window.h"
 #include "platform/console.h"
+#include "tests/unit/korva_win_test.h"
 #include "win_screen.h"
-
-extern "C" int naksoCommandWin(struct interp* i, int argc, char** argv, void* privdata);
 
 namespace {
 
-std::string g_result;
-char g_command_record;
-
-void store_result(struct interp*, const char* text, long length) {
-  g_result = length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string(text);
-}
-
-struct Command* every_command(struct interp*, const char*) {
-  return reinterpret_cast<struct Command*>(&g_command_record);
-}
-
 constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kRed = 0xFF0000, kBlue = 0x0000FF;
 
-class WinX11Test : public ::testing::Test {
+class WinX11Test : public PluginHandlers {
  protected:
   void SetUp() override {
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
     setenv("DISPLAY", x.display_name().c_str(), 1);
-    korva_win::state() = korva_win::PluginState{};
-    korva_win::state().routines.set_result = store_result;
-    korva_win::state().routines.get_command = every_command;
+    PluginHandlers::SetUp();
     korva_win::window_state() = korva_win::WindowState{};
   }
-  void TearDown() override { korva_win::window_state() = korva_win::WindowState{}; }
+  void TearDown() override {
+    korva_win::window_state() = korva_win::WindowState{};
+    PluginHandlers::TearDown();
+  }
 
   // Runs `win` with blank-separated words; answers the result.
   std::string win(const std::string& words, int* code = nullptr) {
     std::vector<std::string> parts{"win"};
     std::istringstream in(words);
     for (std::string w; in >> w;) parts.push_back(w);
-    std::vector<char*> argv;
-    for (auto& p : parts) argv.push_back(p.data());
-    g_result = "<unchanged>";
-    std::string out, err;
-    platform::console_capture(&out, &err);
-    const int rc = naksoCommandWin(nullptr, static_cast<int>(argv.size()), argv.data(), nullptr);
-    platform::console_capture(nullptr, nullptr);
-    last_out = out;
-    if (code) *code = rc;
-    return g_result;
+    HandlerRun run = call(naksoCommandWin, parts);
+    last_out = run.out;
+    if (code) *code = run.code;
+    return run.result;
   }
 
   unsigned long create(const std::string& options) {

@@ -15,6 +15,7 @@ struct HandlerRun {
   int code = -1;
   std::string result;  // "<unchanged>" when the handler set none
   std::string out;     // what it printed on standard output
+  std::string err;     // and on standard error
 };
 
 class PluginHandlers : public testing::Test {
@@ -35,9 +36,8 @@ class PluginHandlers : public testing::Test {
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     HandlerRun run;
-    std::string err;
     result() = kUnchanged;
-    platform::console_capture(&run.out, &err);
+    platform::console_capture(&run.out, &run.err);
     run.code = handler(nullptr, static_cast<int>(words.size()), argv.data(), nullptr);
     platform::console_capture(nullptr, nullptr);
     run.result = result();

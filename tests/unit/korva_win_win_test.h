@@ -1,6 +1,6 @@
 // Drives the plug-in's `win` command in-process on the recording window
-// system: a fake table of common routines whose set_result keeps the text,
-// the printed text captured, fresh plug-in and window state for every test.
+// system, through the fake host of korva_win_test.h, with fresh window state
+// for every test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,15 +9,11 @@
 
 #include "korva_win/recording_window_system.h"
 #include "korva_win/window_system.h"
+#include "korva_win_test.h"
 
-struct WinRun {
-  int code = -1;
-  std::string result;  // the result as set_result left it ("<unchanged>" when not set)
-  std::string out;
-  std::string err;
-};
+using WinRun = HandlerRun;
 
-class WinTest : public ::testing::Test {
+class WinTest : public PluginHandlers {
  protected:
   void SetUp() override;
   void TearDown() override;
