@@ -7,6 +7,7 @@
 #   make uninstall  remove exactly what make install put there
 #   make test   sanitizer build in build-asan/, every test through ctest, a short fuzz run
 #   make fuzz   every fuzz target for FUZZ_SECONDS seconds (default 600)
+#   make docs  regenerate docs/commands.md from the command tables
 #   make bench  the workloads of bench/ on korva, tclsh and jimsh (BENCH_RUNS, default 5)
 
 # Debian packages the build and the tests need.
@@ -28,9 +29,12 @@ BUILD_DIR ?= build
 INSTALLED := bin/skiprock bin/korva lib/korva/korva_win.so lib/korva/korva_display.so \
   share/xscreensaver/config/skiprock.xml
 
-.PHONY: all build deps run test fuzz fuzz-build bench clean install install-files uninstall
+.PHONY: docs all build deps run test fuzz fuzz-build bench clean install install-files uninstall
 
 all: build
+
+docs: build
+	cp build/commands.md docs/commands.md
 
 build:
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVA_TESTS=OFF >/dev/null

@@ -253,6 +253,6 @@ int array_set_words(interp* i, const char* cmd, int argc, char** argv) {
 }
 
 void register_array_commands(interp* i) {
-  korvaRegisterCommands(i, kArrayCommands);
+  korvaRegisterCommands(i, kArrayCommands, "Arrays");
   register_array_conversion_commands(i);
 }

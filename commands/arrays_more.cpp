@@ -286,4 +286,4 @@ const CommandDef kConversionCommands[] = {
 
 }  // namespace
 
-void register_array_conversion_commands(interp* i) { korvaRegisterCommands(i, kConversionCommands); }
+void register_array_conversion_commands(interp* i) { korvaRegisterCommands(i, kConversionCommands, "Arrays"); }

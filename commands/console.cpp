@@ -165,4 +165,4 @@ const CommandDef kConsoleCommands[] = {
 
 }  // namespace
 
-void register_console_commands(interp* i) { korvaRegisterCommands(i, kConsoleCommands); }
+void register_console_commands(interp* i) { korvaRegisterCommands(i, kConsoleCommands, "Console and screen"); }

@@ -166,4 +166,4 @@ const CommandDef kControlCommands[] = {
 
 }  // namespace
 
-void register_control_commands(interp* i) { korvaRegisterCommands(i, kControlCommands); }
+void register_control_commands(interp* i) { korvaRegisterCommands(i, kControlCommands, "Control flow"); }

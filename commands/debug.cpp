@@ -44,4 +44,4 @@ const CommandDef kDebugCommands[] = {
 
 }  // namespace
 
-void register_debug_commands(interp* i) { korvaRegisterCommands(i, kDebugCommands); }
+void register_debug_commands(interp* i) { korvaRegisterCommands(i, kDebugCommands, "Debugging"); }

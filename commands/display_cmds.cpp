@@ -96,4 +96,4 @@ const CommandDef kDisplayCommands[] = {
 
 }  // namespace
 
-void register_display_commands(interp* i) { korvaRegisterCommands(i, kDisplayCommands); }
+void register_display_commands(interp* i) { korvaRegisterCommands(i, kDisplayCommands, "Console and screen"); }

@@ -77,4 +77,4 @@ const CommandDef kErrorCommands[] = {
 
 }  // namespace
 
-void register_error_commands(interp* i) { korvaRegisterCommands(i, kErrorCommands); }
+void register_error_commands(interp* i) { korvaRegisterCommands(i, kErrorCommands, "Errors"); }

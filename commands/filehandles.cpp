@@ -188,4 +188,4 @@ const CommandDef kFileHandleCommands[] = {
 
 }  // namespace
 
-void register_file_handle_commands(interp* i) { korvaRegisterCommands(i, kFileHandleCommands); }
+void register_file_handle_commands(interp* i) { korvaRegisterCommands(i, kFileHandleCommands, "File handles"); }

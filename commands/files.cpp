@@ -137,6 +137,6 @@ const CommandDef kFileCommands[] = {
 }  // namespace
 
 void register_file_commands(interp* i) {
-  korvaRegisterCommands(i, kFileCommands);
+  korvaRegisterCommands(i, kFileCommands, "Files");
   register_path_commands(i);
 }

@@ -122,4 +122,4 @@ int file_exists(interp* i, int, char** argv, void*) {
   return answer(i, !path.empty() && path_matches(path, true));
 }
 
-void register_path_commands(interp* i) { korvaRegisterCommands(i, kPathCommands); }
+void register_path_commands(interp* i) { korvaRegisterCommands(i, kPathCommands, "Files"); }

@@ -233,4 +233,4 @@ const CommandDef kLinkCommands[] = {
 
 }  // namespace
 
-void register_link_commands(interp* i) { korvaRegisterCommands(i, kLinkCommands); }
+void register_link_commands(interp* i) { korvaRegisterCommands(i, kLinkCommands, "Variables"); }

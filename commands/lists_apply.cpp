@@ -55,5 +55,5 @@ const CommandDef kListApplyCommands[] = {
 }  // namespace
 
 namespace lists {
-void register_list_apply_commands(interp* i) { korvaRegisterCommands(i, kListApplyCommands); }
+void register_list_apply_commands(interp* i) { korvaRegisterCommands(i, kListApplyCommands, "Lists"); }
 }  // namespace lists

@@ -152,5 +152,5 @@ const CommandDef kListBuildCommands[] = {
 }  // namespace
 
 namespace lists {
-void register_list_build_commands(interp* i) { korvaRegisterCommands(i, kListBuildCommands); }
+void register_list_build_commands(interp* i) { korvaRegisterCommands(i, kListBuildCommands, "Lists"); }
 }  // namespace lists

@@ -149,5 +149,5 @@ const CommandDef kListIndexCommands[] = {
 }  // namespace
 
 namespace lists {
-void register_list_index_commands(interp* i) { korvaRegisterCommands(i, kListIndexCommands); }
+void register_list_index_commands(interp* i) { korvaRegisterCommands(i, kListIndexCommands, "Lists"); }
 }  // namespace lists

@@ -171,5 +171,5 @@ const CommandDef kListSearchCommands[] = {
 }  // namespace
 
 namespace lists {
-void register_list_search_commands(interp* i) { korvaRegisterCommands(i, kListSearchCommands); }
+void register_list_search_commands(interp* i) { korvaRegisterCommands(i, kListSearchCommands, "Lists"); }
 }  // namespace lists

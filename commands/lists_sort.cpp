@@ -105,5 +105,5 @@ const CommandDef kListSortCommands[] = {
 }  // namespace
 
 namespace lists {
-void register_list_sort_commands(interp* i) { korvaRegisterCommands(i, kListSortCommands); }
+void register_list_sort_commands(interp* i) { korvaRegisterCommands(i, kListSortCommands, "Lists"); }
 }  // namespace lists

@@ -154,5 +154,5 @@ const CommandDef kListVarCommands[] = {
 }  // namespace
 
 namespace lists {
-void register_list_var_commands(interp* i) { korvaRegisterCommands(i, kListVarCommands); }
+void register_list_var_commands(interp* i) { korvaRegisterCommands(i, kListVarCommands, "Lists"); }
 }  // namespace lists

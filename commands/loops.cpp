@@ -114,4 +114,4 @@ const CommandDef kLoopCommands[] = {
 
 }  // namespace
 
-void register_loop_commands(interp* i) { korvaRegisterCommands(i, kLoopCommands); }
+void register_loop_commands(interp* i) { korvaRegisterCommands(i, kLoopCommands, "Control flow"); }

@@ -95,4 +95,4 @@ const CommandDef kOutputCommands[] = {
 
 }  // namespace
 
-void register_output_commands(interp* i) { korvaRegisterCommands(i, kOutputCommands); }
+void register_output_commands(interp* i) { korvaRegisterCommands(i, kOutputCommands, "Output"); }

@@ -58,4 +58,4 @@ const CommandDef kProcessCommands[] = {
 
 }  // namespace
 
-void register_process_commands(interp* i) { korvaRegisterCommands(i, kProcessCommands); }
+void register_process_commands(interp* i) { korvaRegisterCommands(i, kProcessCommands, "Control flow"); }

@@ -79,4 +79,4 @@ const CommandDef kProcCommands[] = {
 
 }  // namespace
 
-void register_proc_commands(interp* i) { korvaRegisterCommands(i, kProcCommands); }
+void register_proc_commands(interp* i) { korvaRegisterCommands(i, kProcCommands, "Procedures"); }

@@ -29,4 +29,4 @@ const CommandDef kSourceCommands[] = {
 
 }  // namespace
 
-void register_source_commands(interp* i) { korvaRegisterCommands(i, kSourceCommands); }
+void register_source_commands(interp* i) { korvaRegisterCommands(i, kSourceCommands, "Interpreter"); }

@@ -208,4 +208,4 @@ const CommandDef kStackCommands[] = {
 
 }  // namespace
 
-void register_stack_commands(interp* i) { korvaRegisterCommands(i, kStackCommands); }
+void register_stack_commands(interp* i) { korvaRegisterCommands(i, kStackCommands, "Stacks"); }

@@ -206,6 +206,6 @@ int text_too_large(interp* i, const std::string& label) {
 }
 
 void register_string_commands(interp* i) {
-  korvaRegisterCommands(i, kStringCommands);
+  korvaRegisterCommands(i, kStringCommands, "Text");
   register_text_slice_commands(i);
 }

@@ -144,4 +144,4 @@ const CommandDef kSliceCommands[] = {
 
 }  // namespace
 
-void register_text_slice_commands(interp* i) { korvaRegisterCommands(i, kSliceCommands); }
+void register_text_slice_commands(interp* i) { korvaRegisterCommands(i, kSliceCommands, "Text"); }

@@ -145,4 +145,4 @@ int struct_write_field(interp* i, int argc, char** argv) {
   return KORVA_OK;
 }
 
-void register_struct_field_commands(interp* i) { korvaRegisterCommands(i, kFieldCommands); }
+void register_struct_field_commands(interp* i) { korvaRegisterCommands(i, kFieldCommands, "Structs"); }

@@ -374,6 +374,6 @@ const CommandDef kStructCommands[] = {
 }  // namespace
 
 void register_struct_commands(interp* i) {
-  korvaRegisterCommands(i, kStructCommands);
+  korvaRegisterCommands(i, kStructCommands, "Structs");
   register_struct_field_commands(i);
 }

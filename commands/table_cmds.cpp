@@ -295,4 +295,4 @@ const CommandDef kTableCommands[] = {
 
 }  // namespace
 
-void register_table_commands(interp* i) { korvaRegisterCommands(i, kTableCommands); }
+void register_table_commands(interp* i) { korvaRegisterCommands(i, kTableCommands, "Interpreter"); }

@@ -182,4 +182,4 @@ const CommandDef kVariableCommands[] = {
 
 }  // namespace
 
-void register_variable_commands(interp* i) { korvaRegisterCommands(i, kVariableCommands); }
+void register_variable_commands(interp* i) { korvaRegisterCommands(i, kVariableCommands, "Variables"); }

@@ -48,4 +48,4 @@ const CommandDef kVarsCommands[] = {
 
 }  // namespace
 
-void register_vars_commands(interp* i) { korvaRegisterCommands(i, kVarsCommands); }
+void register_vars_commands(interp* i) { korvaRegisterCommands(i, kVarsCommands, "Variables"); }

@@ -206,4 +206,4 @@ const CommandDef kArithmeticCommands[] = {
 
 }  // namespace
 
-void register_arithmetic_commands(interp* i) { korvaRegisterCommands(i, kArithmeticCommands); }
+void register_arithmetic_commands(interp* i) { korvaRegisterCommands(i, kArithmeticCommands, "Arithmetic"); }

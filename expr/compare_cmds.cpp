@@ -81,4 +81,4 @@ const CommandDef kCompareCommands[] = {
 
 }  // namespace
 
-void register_compare_commands(interp* i) { korvaRegisterCommands(i, kCompareCommands); }
+void register_compare_commands(interp* i) { korvaRegisterCommands(i, kCompareCommands, "Comparison"); }

@@ -114,4 +114,4 @@ const CommandDef kExpressionCommands[] = {
 
 }  // namespace
 
-void register_expression_commands(interp* i) { korvaRegisterCommands(i, kExpressionCommands); }
+void register_expression_commands(interp* i) { korvaRegisterCommands(i, kExpressionCommands, "Expressions"); }

@@ -316,4 +316,4 @@ const CommandDef kIntegerCommands[] = {
 
 }  // namespace
 
-void register_integer_commands(interp* i) { korvaRegisterCommands(i, kIntegerCommands); }
+void register_integer_commands(interp* i) { korvaRegisterCommands(i, kIntegerCommands, "Arithmetic"); }

@@ -184,13 +184,14 @@ int korvaAliasCommand(interp* i, const char* fresh, const char* existing) {
   return insert_command(i, std::move(copy));
 }
 
-void korvaRegisterCommands(interp* i, const CommandDef* defs, size_t count) {
+void korvaRegisterCommands(interp* i, const CommandDef* defs, size_t count, const char* family) {
   std::vector<Command> fresh;
   fresh.reserve(count);
   for (size_t k = 0; k < count; ++k) {
     if (refused(i, defs[k].flags)) continue;
     if (korvaGetCommand(i, defs[k].name)) continue;  // the table is still sorted here
     fresh.push_back(row_of(defs[k]));
+    fresh.back().family = family;
   }
   // Merging the sorted new rows into the sorted table costs one pass, where
   // sorting the whole table again for every family would not.

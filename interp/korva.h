@@ -158,6 +158,9 @@ enum : uint16_t {
   // Reaches outside the process (files, programs, the terminal, the current
   // folder, plug-ins): never registered in a sandboxed interpreter.
   KORVA_CMD_OUTSIDE = 2,
+  // Registered only so that the name fails plainly ("not available in this
+  // build") instead of reaching the shell; listed apart in the reference.
+  KORVA_CMD_UNAVAILABLE = 4,
 };
 
 // One command table record.
@@ -171,6 +174,7 @@ struct Command {
   int min_words = 0;
   int max_words = -1;
   const char* usage = nullptr;    // one-line usage shown by `help`
+  const char* family = nullptr;   // the family it is listed under in the reference
   // Keeps `privdata` alive; aliases share it, so it is freed with the last one.
   std::shared_ptr<void> owner;
 };
@@ -316,10 +320,12 @@ struct CommandDef {
 };
 // Registers a whole table at once (names already present are kept; rows a
 // sandbox refuses are left out).
-void korvaRegisterCommands(interp* i, const CommandDef* defs, size_t count);
+// `family` (a literal) names the group the rows are listed under by `help` and
+// in the command reference.
+void korvaRegisterCommands(interp* i, const CommandDef* defs, size_t count, const char* family);
 template <size_t N>
-void korvaRegisterCommands(interp* i, const CommandDef (&defs)[N]) {
-  korvaRegisterCommands(i, defs, N);
+void korvaRegisterCommands(interp* i, const CommandDef (&defs)[N], const char* family) {
+  korvaRegisterCommands(i, defs, N, family);
 }
 
 // ---- Evaluation ----

@@ -354,4 +354,4 @@ const CommandDef kPluginHostCommands[] = {
 
 }  // namespace
 
-void korvaRegisterPluginHost(interp* i) { korvaRegisterCommands(i, kPluginHostCommands); }
+void korvaRegisterPluginHost(interp* i) { korvaRegisterCommands(i, kPluginHostCommands, "Plug-ins"); }
