@@ -123,10 +123,10 @@ uintptr_t undo_struct(interp* i, const char* name) {
 // Makes the root and field variables over a new block; the block address, or 0.
 uintptr_t create_struct(interp* i, const char* name, long size, const std::vector<FieldDef>& fields,
                         const char* init) {
-  uintptr_t block = korvaBlockAlloc(static_cast<size_t>(size));
+  uintptr_t block = korvaBlockAlloc(i, static_cast<size_t>(size));
   if (!block) return 0;
   if (set_var(i, name, std::to_string(block).c_str()) != KORVA_OK) {
-    korvaBlockFree(block);
+    korvaBlockFree(i, block);
     korvaReportError(i, "struct: Failed to create root struct var '%s' at level %i in %s\r\n", name, korvaLevel(i),
                      korvaProcName(i));
     return 0;
@@ -260,11 +260,11 @@ int sub_copy(interp* i, int argc, char** argv) {
   } else {
     from = static_cast<uintptr_t>(std::strtoull(source, nullptr, 10));
     // A bare number is used only when it names memory of a struct block.
-    if (!from || !korvaBlockContains(from, n))
+    if (!from || !korvaBlockContains(i, from, n))
       return korvaError(i, "struct copy", "Source address '%s' is not inside a struct block", source);
   }
   uintptr_t to = address_of(target);
-  if (!korvaBlockContains(to, n) || !korvaBlockContains(from, n))
+  if (!korvaBlockContains(i, to, n) || !korvaBlockContains(i, from, n))
     return korvaError(i, "struct copy", "Invalid block address");
   std::memmove(reinterpret_cast<void*>(to), reinterpret_cast<const void*>(from), n);
   korvaSetResult(i, std::to_string(n));
@@ -275,7 +275,7 @@ int sub_clear(interp* i, int argc, char** argv) {
   if (argc < 3) return korvaWrongArgs(i, argc, argv);
   Var* v = korvaGetVar(i, argv[2], -1);
   uintptr_t at = v ? address_of(v) : 0;
-  if (!v || !at || v->length <= 0 || !korvaBlockContains(at, static_cast<size_t>(v->length)))
+  if (!v || !at || v->length <= 0 || !korvaBlockContains(i, at, static_cast<size_t>(v->length)))
     return korvaError(i, "struct clear", "Variable '%s' not found", argv[2]);
   std::memset(reinterpret_cast<void*>(at), 0, static_cast<size_t>(v->length));
   korvaSetResult(i, "", 0);
@@ -307,7 +307,7 @@ int sub_elements(interp* i, int argc, char** argv) {
     if (with_size) out.push_back(std::to_string(m->length));
     if (with_value) {
       std::string text;
-      korvaFieldText(m, text);
+      korvaFieldText(i, m, text);
       out.push_back(text);
     }
   });

@@ -58,7 +58,7 @@ Operand operand_of(interp* i, const char* name) {
     return op;
   }
   if (v) {
-    op.exists = op.field = korvaFieldText(v, op.text);
+    op.exists = op.field = korvaFieldText(i, v, op.text);
     return op;
   }
   const char* dot = name[0] ? std::strchr(name + 1, '.') : nullptr;
@@ -67,7 +67,7 @@ Operand operand_of(interp* i, const char* name) {
   Var* root = korvaGetVar(i, root_name.c_str(), -1);
   if (!root || root->type != VT_STRUCT || !root->members) return op;
   Var* member = korvaStructMember(root, dot + 1, true);
-  if (member) op.exists = op.field = korvaFieldText(member, op.text);
+  if (member) op.exists = op.field = korvaFieldText(i, member, op.text);
   return op;
 }
 

@@ -1,12 +1,13 @@
 // Writes the command reference (docs/commands.md) from the command table of a
 // full interpreter: the same rows `help` prints, grouped by family, so the
 // page cannot drift from the code. Usage: korva_commands_md OUTPUT
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "host/common/interpreter.h"
+#include "platform/console.h"
+#include "platform/file_replace.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void table(std::string& out, const std::vector<Row>& rows) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: korva_commands_md OUTPUT\n");
+    platform::console_write(platform::Stream::err, "usage: korva_commands_md OUTPUT\n");
     return 2;
   }
   korva::Interpreter in;
@@ -81,9 +82,9 @@ int main(int argc, char** argv) {
            "handed to the shell. A to-do list.\n\n";
     table(out, unavailable);
   }
-  FILE* f = std::fopen(argv[1], "wb");
-  if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) {
-    std::fprintf(stderr, "korva_commands_md: cannot write %s\n", argv[1]);
+  std::string reason;
+  if (!platform::replace_file(argv[1], out, reason)) {
+    platform::console_printf(platform::Stream::err, "korva_commands_md: cannot write %s: %s\n", argv[1], reason.c_str());
     return 1;
   }
   return 0;

@@ -327,7 +327,7 @@ int korvaSubstituteVariable(interp* i, korvaParser* p, const std::string& t, std
   if (v->value.empty()) {
     out.clear();
   } else if (v->type == VT_FIELD) {
-    if (!korvaFieldText(v, out)) {
+    if (!korvaFieldText(i, v, out)) {
       korvaReportError(i, "eval: Invalid struct field '%s' at level %i in %s\r\n", t.c_str(), korvaLevel(i),
                        korvaProcName(i));
       return 1;

@@ -407,12 +407,12 @@ int korvaArrayUnset(interp* i, Var* array, const char* key);
 // interpreter owns; addresses scripts see are its real addresses in decimal,
 // and an address handed back by a script is used only when it lies inside a
 // block the interpreter allocated.
-uintptr_t korvaBlockAlloc(size_t size);
-void korvaBlockFree(uintptr_t address);
+uintptr_t korvaBlockAlloc(interp* i, size_t size);
+void korvaBlockFree(interp* i, uintptr_t address);
 // True when [address, address + size) lies inside one allocated block.
-bool korvaBlockContains(uintptr_t address, size_t size);
+bool korvaBlockContains(interp* i, uintptr_t address, size_t size);
 // The text of a field variable: its bytes up to the first zero or its width.
-bool korvaFieldText(const Var* field, std::string& out);
+bool korvaFieldText(interp* i, const Var* field, std::string& out);
 // The member field record of a struct root: `member` is compared with the part
 // of each member's name after its first "." (for_write) or after its last "."
 // with any prefix up to a ":" removed.

@@ -14,11 +14,13 @@ struct Block {
   size_t size;
 };
 
-// Every block, by address: the only memory a script-given address may reach.
-std::map<uintptr_t, Block>& blocks() {
-  static std::map<uintptr_t, Block> registry;
-  return registry;
-}
+// Every block of one interpreter, by address: the only memory an address
+// handed back by its scripts may reach. Kept in the interpreter's extension
+// slots, so one interpreter's blocks are not another's, and released after
+// the variables that point into them.
+using BlockMap = std::map<uintptr_t, Block>;
+const char kBlocksKey = 0;
+BlockMap& blocks(interp* i) { return korvaExtension<BlockMap>(i, &kBlocksKey); }
 
 uintptr_t address_of(const Var* v) { return static_cast<uintptr_t>(std::strtoull(v->value.c_str(), nullptr, 10)); }
 
@@ -49,19 +51,19 @@ void release_hook(interp* i, Var* root) { korvaStructRelease(i, root, false); }
 
 }  // namespace
 
-uintptr_t korvaBlockAlloc(size_t size) {
+uintptr_t korvaBlockAlloc(interp* i, size_t size) {
   if (size == 0) return 0;
   std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[size]());
   if (!bytes) return 0;
   auto address = reinterpret_cast<uintptr_t>(bytes.get());
-  blocks()[address] = Block{std::move(bytes), size};
+  blocks(i)[address] = Block{std::move(bytes), size};
   return address;
 }
 
-void korvaBlockFree(uintptr_t address) { blocks().erase(address); }
+void korvaBlockFree(interp* i, uintptr_t address) { blocks(i).erase(address); }
 
-bool korvaBlockContains(uintptr_t address, size_t size) {
-  auto& map = blocks();
+bool korvaBlockContains(interp* i, uintptr_t address, size_t size) {
+  auto& map = blocks(i);
   auto it = map.upper_bound(address);
   if (it == map.begin()) return false;
   --it;
@@ -69,11 +71,11 @@ bool korvaBlockContains(uintptr_t address, size_t size) {
   return address >= start && size <= it->second.size && address - start <= it->second.size - size;
 }
 
-bool korvaFieldText(const Var* field, std::string& out) {
+bool korvaFieldText(interp* i, const Var* field, std::string& out) {
   uintptr_t address = address_of(field);
   size_t width = field->length > 0 ? static_cast<size_t>(field->length) : 0;
   out.clear();
-  if (!address || !korvaBlockContains(address, width)) return false;
+  if (!address || !korvaBlockContains(i, address, width)) return false;
   const char* text = reinterpret_cast<const char*>(address);
   out.assign(text, strnlen(text, width));
   return true;
@@ -97,7 +99,7 @@ bool resolveStructMember(interp* i, const char* root_name, const char* member, s
   if (member[0] == ':' && member[1] == ':') member += 2;
   if (const char* dot = std::strchr(member, '.')) member = dot + 1;
   Var* field = korvaStructMember(root, member, false);
-  return field && korvaFieldText(field, out);
+  return field && korvaFieldText(i, field, out);
 }
 
 int korvaStructRelease(interp* i, Var* root, bool remove_fields) {
@@ -112,7 +114,7 @@ int korvaStructRelease(interp* i, Var* root, bool remove_fields) {
     delete root->members;
     root->members = nullptr;
   }
-  korvaBlockFree(address_of(root));
+  korvaBlockFree(i, address_of(root));
   root->value.clear();
   return KORVA_OK;
 }

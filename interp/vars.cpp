@@ -125,7 +125,7 @@ bool struct_member_text(interp* i, const char* name) {
   // A link may carry another name than the struct it stands for.
   if (!field) field = korvaStructMember(root, dot + 1, true);
   std::string text;
-  if (!field || !korvaFieldText(field, text)) return false;
+  if (!field || !korvaFieldText(i, field, text)) return false;
   korvaSetResult(i, text);
   return true;
 }
@@ -321,7 +321,7 @@ int korvaAccessVar(interp* i, const char* name, const char* value, int report) {
         return KORVA_OK;
       case VT_FIELD: {
         std::string text;
-        korvaFieldText(v, text);
+        korvaFieldText(i, v, text);
         korvaSetResult(i, text);
         return KORVA_OK;
       }
