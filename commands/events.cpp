@@ -186,9 +186,11 @@ int cmd_vwait(interp* i, int, char** argv, void*) {
   if (seen) seen->modified = 0;
   AfterEvent event;
   while (!written(i, name, seen)) {
+    // Spent before each event: a script that ran the budget out fails, and
+    // the wait must not go on without one.
+    if (!korvaSpendBudget(i, argv[0])) return KORVA_ERROR;
     if (!next_event(i, event))
       return korvaError(i, argv[0], "can't wait for variable \"%s\": would wait forever", name);
-    if (!korvaSpendBudget(i, argv[0])) return KORVA_ERROR;
     // Queued scripts run at the global level, whatever frame waits.
     CallframeSwitch global(i, i->frames.empty() ? nullptr : i->frames[0].get());
     int code = korvaEval(i, event.script);
