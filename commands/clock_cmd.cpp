@@ -113,7 +113,7 @@ int clock_format(interp* i, int argc, char** argv, void*) {
   if (!read_moment(i, cmd.c_str(), argv[2], seconds) || !read_options(i, argc, argv, 3, false, o)) return KORVA_ERROR;
   std::string out;
   if (!clock_format_text(seconds, o.format, o.gmt, out))
-    return korvaError(i, cmd.c_str(), "time value %s cannot be shown in this zone", argv[2]);
+    return korvaError(i, cmd.c_str(), "time value %s is outside years 1 to 9999", argv[2]);
   korvaSetResult(i, out);
   return KORVA_OK;
 }

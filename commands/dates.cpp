@@ -35,9 +35,9 @@ bool read_date_text(interp* i, const char* cmd, const char* text, DateFields& f)
   return false;
 }
 
-int zone_failure(interp* i, const char* cmd) {
-  return korvaError(i, cmd, "the local zone cannot show that time");
-}
+// Moments are checked before they reach a zone; what still fails here lies
+// outside the range once the zone's offset is applied.
+int zone_failure(interp* i, const char* cmd) { return korvaError(i, cmd, "time value is outside years 1 to 9999"); }
 
 int cmd_now(interp* i, int, char** argv, void*) {
   platform::ZonedTime z;

@@ -51,13 +51,16 @@ int set_float(interp* i, double v) {
   return KORVA_OK;
 }
 
-// The running mean stays within the range of the numbers, where a plain sum
-// could overflow.
+// A running mean, each step divided before it is added: a plain sum (or a
+// difference of two large numbers) could overflow where the mean does not.
 int cmd_mean(interp* i, int argc, char** argv, void*) {
   std::vector<Sample> s;
   if (!read_samples(i, argc, argv, s)) return KORVA_ERROR;
   double mean = 0;
-  for (size_t k = 0; k < s.size(); ++k) mean += (s[k].value - mean) / static_cast<double>(k + 1);
+  for (size_t k = 0; k < s.size(); ++k) {
+    double n = static_cast<double>(k + 1);
+    mean += s[k].value / n - mean / n;
+  }
   return set_float(i, mean);
 }
 

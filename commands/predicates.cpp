@@ -73,7 +73,7 @@ int cmd_is_dst(interp* i, int argc, char** argv, void*) {
   int64_t seconds = platform::wall_clock_us() / 1000000;
   if (argc > 1 && !read_moment(i, argv[0], argv[1], seconds)) return KORVA_ERROR;
   platform::ZonedTime z;
-  if (!fields_of_moment(seconds, false, z)) return korvaError(i, argv[0], "the local zone cannot show that time");
+  if (!fields_of_moment(seconds, false, z)) return korvaError(i, argv[0], "time value is outside years 1 to 9999");
   return set_flag(i, z.fields.tm_isdst > 0);
 }
 

@@ -156,6 +156,8 @@ TEST(Dates, DayNumbers) {
       {"date_to_ctime 1970-01-02 -gmt", OK, "86400"},
       {"date_to_ctime 1970-01-01T01:00:00+01:00", OK, "0"},
       {"date_to_ctime yesterday", ERR, nullptr},
+      {"date_to_ctime 0001-01-01T00:00:00+14:00", ERR,
+       "date_to_ctime: time value is outside years 1 to 9999 at level 0 in root\r\n"},
       {"day_of_week 2024-01-01", OK, "1"},
       {"day_of_week 1970-01-01", OK, "4"},
       {"day_of_week 2000-02-29", OK, "2"},

@@ -225,6 +225,7 @@ TEST(NumbersStats, MeanMedianMode) {
       {"set l {1 2}; mean $l 6", OK, "3.000000000000000"},
       {"mean 0x10 1e1", OK, "13.000000000000000"},
       {"mean -1.5", OK, "-1.500000000000000"},
+      {"is_numeric [mean 1e308 1e308 -1e308]", OK, "1"},  // no overflow on the way to 3.3e307
       {"median 3 1 2", OK, "2.000000000000000"},
       {"median {4 1 3 2}", OK, "2.500000000000000"},
       {"median 5", OK, "5.000000000000000"},
