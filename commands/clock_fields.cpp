@@ -177,14 +177,6 @@ bool scan_field(Reader& r, char c, Scanned& s) {
       if (!r.number(2, s.year)) return false;
       s.year += s.year < 38 ? 2000 : 1900;
       return true;
-    case 'C': {
-      // A century alone says little; with %y it sets the hundreds.
-      int64_t century = 0;
-      if (!r.number(2, century)) return false;
-      s.has_date = true;
-      s.year = century * 100 + (s.year >= 0 ? s.year % 100 : 0);
-      return true;
-    }
     case 'm': s.has_date = true; return r.number(2, s.month);
     case 'd':
     case 'e':

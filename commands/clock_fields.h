@@ -10,7 +10,9 @@
 // copied as it stands. False when the moment is out of range.
 bool clock_format_text(int64_t seconds, const std::string& format, bool gmt, std::string& out);
 
-// Reads a text under a format of the same fields. Blanks in the format match
+// Reads a text under a format of the fields %a %A %b %B %h %d %D %e %H %I %j
+// %k %l %m %M %n %p %R %s %S %t %T %y %Y %z %Z %% (others must stand in the
+// text as written). Blanks in the format match
 // any run of blanks (or none); numbers may have fewer digits than their field
 // (%Y up to 4, %j up to 3, the others up to 2); %y below 38 is 20yy, else
 // 19yy; %a/%A and %b/%B/%h accept full and three-letter English names in any

@@ -181,7 +181,10 @@ bool next_event(interp* i, AfterEvent& out) {
 }
 
 int cmd_vwait(interp* i, int, char** argv, void*) {
-  const char* name = argv[1];
+  // An element is watched through its array: a write to any element counts.
+  std::string watched = argv[1];
+  if (korvaIsElementName(argv[1])) watched.erase(watched.find('('));
+  const char* name = watched.c_str();
   Var* seen = korvaGetVar(i, name, 0);
   if (seen) seen->modified = 0;
   AfterEvent event;
@@ -190,7 +193,7 @@ int cmd_vwait(interp* i, int, char** argv, void*) {
     // the wait must not go on without one.
     if (!korvaSpendBudget(i, argv[0])) return KORVA_ERROR;
     if (!next_event(i, event))
-      return korvaError(i, argv[0], "can't wait for variable \"%s\": would wait forever", name);
+      return korvaError(i, argv[0], "can't wait for variable \"%s\": would wait forever", argv[1]);
     // Queued scripts run at the global level, whatever frame waits.
     CallframeSwitch global(i, i->frames.empty() ? nullptr : i->frames[0].get());
     int code = korvaEval(i, event.script);
@@ -208,7 +211,8 @@ const CommandDef kEventCommands[] = {
      "queue a script for vwait to run (an id after#N)"},
     {"time", cmd_time, 2, 3, "time script ?count? -- run the script count times (1): \"N microseconds per iteration\""},
     {"vwait", cmd_vwait, 2, 2,
-     "vwait name -- run queued after scripts (at the global level) until the global variable name is written"},
+     "vwait name -- run queued after scripts (at the global level) until the global variable name is written (an "
+     "element a(k): any element of a)"},
 };
 
 }  // namespace

@@ -240,6 +240,7 @@ TEST(Events, Vwait) {
       {"set log {}; after 20 {lappend log b; set done 1}; after 1 {lappend log a}; vwait done; set log", OK, "a b"},
       {"set log {}; after idle {lappend log i1}; after idle {lappend log i2; set done 1}; vwait done; set log", OK,
        "i1 i2"},
+      {"after 1 {set a(k) 1}; vwait a(k); set a(k)", OK, "1"},
       // Writing the same value still counts as a write.
       {"set done 1; after 1 {set done 1}; vwait done", OK, ""},
       // Queued scripts run at the global level; the variable is the global one.
