@@ -71,14 +71,12 @@ int cmd_inrange(interp* i, int, char** argv, void*) {
 // The interpreter's precision setting lives in the start-up constant
 // tcl_precision, so scripts read it either way.
 int cmd_precision(interp* i, int argc, char** argv, void*) {
+  int64_t digits = 0;
+  if (argc > 1 && (!read_integer(argv[1], digits) || digits < 0 || digits > 17))
+    return korvaError(i, argv[0], "precision '%s' is not 0 to 17", argv[1]);
   CallframeSwitch global(i, i->frames.empty() ? nullptr : i->frames[0].get());
-  if (argc > 1) {
-    int64_t digits = 0;
-    if (!read_integer(argv[1], digits) || digits < 0 || digits > 17)
-      return korvaError(i, argv[0], "precision '%s' is not 0 to 17", argv[1]);
-    std::string text = std::to_string(digits);
-    if (korvaSetConst(i, "tcl_precision", text.c_str(), 1, 1) != KORVA_OK) return KORVA_ERROR;
-  }
+  if (argc > 1 && korvaSetConst(i, "tcl_precision", std::to_string(digits).c_str(), 1, 1) != KORVA_OK)
+    return KORVA_ERROR;
   Var* v = korvaGetVar(i, "tcl_precision", 0);
   korvaSetResult(i, v ? v->value : std::string("2"));
   return KORVA_OK;

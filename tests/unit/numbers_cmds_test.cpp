@@ -190,6 +190,7 @@ TEST(NumbersMath, PrecisionIsTheStartUpConstant) {
       {"proc p {} {precision 5}; p; set tcl_precision", OK, "5"},
       {"precision 18", ERR, "precision: precision '18' is not 0 to 17 at level 0 in root\r\n"},
       {"precision x", ERR, nullptr},
+      {"proc p {} {precision 99}; p", ERR, "precision: precision '99' is not 0 to 17 at level 1 in p\r\n"},
       {"precision 4; set tcl_precision 9", ERR, nullptr},  // still a constant
   });
 }
