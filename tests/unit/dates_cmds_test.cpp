@@ -5,6 +5,7 @@
 #include <regex>
 #include <string>
 
+#include "commands/builtins.h"
 #include "korva_test.h"
 #include "zone_guard.h"
 
@@ -259,6 +260,20 @@ TEST(Events, Vwait) {
   ScriptRun r = t.eval("proc again {} {after 0 again}; after 0 again; vwait never");
   EXPECT_EQ(r.code, ERR);
   EXPECT_NE(r.result.find("budget"), std::string::npos) << r.result;
+}
+
+// A sandboxed interpreter has every command of this family (none reaches
+// outside the process), and its waits are cut as `sleep`'s are: a timer
+// 24 days away runs at once.
+TEST(Events, SandboxedWaitsAreCut) {
+  interp i;
+  korvaInitInterp(&i);
+  korvaRegisterBuiltins(&i, KORVA_BUILTINS_SANDBOX);
+  for (const char* name : {"clock", "time", "after", "vwait", "now", "is_dst", "mean", "rndseq"})
+    EXPECT_NE(korvaGetCommand(&i, name), nullptr) << name;
+  EXPECT_EQ(korvaEval(&i, "after 2000000000 {set done 1}; vwait done; after 2000000000; set done"), KORVA_OK);
+  EXPECT_EQ(i.result, "1");
+  korvaFreeInterp(&i);
 }
 
 }  // namespace
