@@ -17,8 +17,9 @@
 
 namespace {
 
-// The longest wait `after` takes or queues, as Tcl's 32-bit milliseconds.
-constexpr int64_t kMostWaitMs = 2147483647;
+// The most milliseconds `after` waits or queues and the most runs `time`
+// makes: Tcl's 32-bit integers.
+constexpr int64_t kMost32 = 2147483647;
 // The longest a sandboxed interpreter sleeps at once (as `sleep` there).
 constexpr long kSandboxSleepMs = 1;
 
@@ -71,7 +72,7 @@ int cmd_time(interp* i, int argc, char** argv, void*) {
   int64_t count = 1;
   if (argc > 2) {
     if (!read_integer_operand(i, argv[0], argv[2], count)) return KORVA_ERROR;
-    if (count > kMostWaitMs) return korvaError(i, argv[0], "count %s is too large (at most 2147483647)", argv[2]);
+    if (count > kMost32) return korvaError(i, argv[0], "count %s is too large (at most 2147483647)", argv[2]);
   }
   if (count <= 0) return korvaSetResult(i, "0 microseconds per iteration"), KORVA_OK;
   std::string script = argv[1];
@@ -141,7 +142,7 @@ int cmd_after(interp* i, int argc, char** argv, void*) {
   int64_t ms = 0;
   if (!read_integer(word, ms))
     return korvaError(i, argv[0], "bad argument \"%s\": must be cancel, idle, info, or an integer", word);
-  if (ms > kMostWaitMs) return korvaError(i, argv[0], "wait of %s ms is too long (at most 2147483647)", word);
+  if (ms > kMost32) return korvaError(i, argv[0], "wait of %s ms is too long (at most 2147483647)", word);
   if (argc > 2) return queue_event(i, false, ms, joined(argc, argv, 2));
   sleep_for(i, ms);
   korvaSetResult(i, "");
