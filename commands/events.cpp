@@ -38,7 +38,10 @@ struct AfterQueue {
 const char kAfterQueueKey = 0;
 AfterQueue& queue_of(interp* i) { return korvaExtension<AfterQueue>(i, &kAfterQueueKey); }
 
-std::string id_text(long id) { return "after#" + std::to_string(id); }
+// Tcl writes ids as after#N; here "#" would start a comment where a script
+// names an id literally (`after cancel after#0` would lose its id), so the
+// ids are after_N.
+std::string id_text(long id) { return "after_" + std::to_string(id); }
 
 // The words from `from` on joined with blanks, as Tcl's concat joins them.
 std::string joined(int argc, char** argv, int from) {
@@ -209,7 +212,7 @@ int cmd_vwait(interp* i, int, char** argv, void*) {
 const CommandDef kEventCommands[] = {
     {"after", cmd_after, 2, -1,
      "after ms ?script ...? | after idle script ... | after cancel id|script ... | after info ?id? -- wait ms, or "
-     "queue a script for vwait to run (an id after#N)"},
+     "queue a script for vwait to run (an id after_N)"},
     {"time", cmd_time, 2, 3, "time script ?count? -- run the script count times (1): \"N microseconds per iteration\""},
     {"vwait", cmd_vwait, 2, 2,
      "vwait name -- run queued after scripts (at the global level) until the global variable name is written (an "

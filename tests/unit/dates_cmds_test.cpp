@@ -214,15 +214,15 @@ TEST(Events, AfterQueue) {
       {"after abc", ERR,
        "after: bad argument \"abc\": must be cancel, idle, info, or an integer at level 0 in root\r\n"},
       {"after 3000000000", ERR, "after: wait of 3000000000 ms is too long (at most 2147483647) at level 0 in root\r\n"},
-      {"after 10 {set x 1}", OK, "after#0"},
-      {"after 10 {set x 1}; after idle {set y 2}", OK, "after#1"},
-      {"after 10 {set x 1}; after idle set y 2; after info", OK, "after#1 after#0"},
-      {"after idle set y 2; after info after#0", OK, "{set y 2} idle"},
-      {"after 5 {set x 1}; after info after#0", OK, "{set x 1} timer"},
-      {"after info after#9", ERR, "after: event \"after#9\" doesn't exist at level 0 in root\r\n"},
+      {"after 10 {set x 1}", OK, "after_0"},
+      {"after 10 {set x 1}; after idle {set y 2}", OK, "after_1"},
+      {"after 10 {set x 1}; after idle set y 2; after info", OK, "after_1 after_0"},
+      {"after idle set y 2; after info after_0", OK, "{set y 2} idle"},
+      {"after 5 {set x 1}; after info after_0", OK, "{set x 1} timer"},
+      {"after info after_9", ERR, "after: event \"after_9\" doesn't exist at level 0 in root\r\n"},
       {"set id [after 10 {set x 1}]; after cancel $id; after info", OK, ""},
       {"after 10 set x 1; after cancel set x 1; after info", OK, ""},
-      {"after 10 {set x 1}; after cancel nosuch; after info", OK, "after#0"},
+      {"after 10 {set x 1}; after cancel nosuch; after info", OK, "after_0"},
       {"after idle", WRONG, nullptr},
       {"after cancel", WRONG, nullptr},
       {"after", WRONG, nullptr},
@@ -231,7 +231,7 @@ TEST(Events, AfterQueue) {
   TestInterp a, b;
   a.eval("after 1000 {set x 1}");
   EXPECT_EQ(b.eval("after info").result, "");
-  EXPECT_EQ(a.eval("after info").result, "after#0");
+  EXPECT_EQ(a.eval("after info").result, "after_0");
 }
 
 TEST(Events, Vwait) {
