@@ -2,6 +2,11 @@
 // beside inttohex; hextoint, fromhex, bintoint and octtoint back; baseconv
 // between any two bases from 2 to 36; IPv4 addresses as integers; atof; and
 // single bits. Integers are 64-bit two's complement, as everywhere.
+//
+// The number-literal pass turns 0x1f, 0b101, &hff ... written in a script
+// into decimal before any command runs, so `hextoint 0x1f` receives 31. The
+// readers take digits; a prefix is accepted for texts that reach them intact
+// (in double quotes, read from a file, built at run time).
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -228,13 +233,13 @@ const CommandDef kNumberConvertCommands[] = {
      "baseconv number from to -- the number's digits in base from (2-36, any case) rewritten in base to "
      "(lower case; an optional - sign kept; up to 64 bits)"},
     {"bintoint", base_to_int_cmd<kBinaryText>, 2, 2,
-     "bintoint digits -- the integer of up to 64 binary digits (optional 0b or &b; 64-bit two's complement)"},
+     "bintoint digits -- the integer of up to 64 binary digits (64-bit two's complement; 0b or &b taken in quoted or computed text)"},
     {"bit", cmd_bit, 3, 4, "bit value n ?0|1? -- bit n (0-63) of the value; with 0 or 1, the value with that bit set so"},
     {"convbase", cmd_baseconv, 4, 4, "convbase number from to -- the same as baseconv"},
     {"fromhex", base_to_int_cmd<kHexText>, 2, 2,
      "fromhex digits -- the integer of up to 16 hexadecimal digits, as hextoint (the reverse of tohex)"},
     {"hextoint", base_to_int_cmd<kHexText>, 2, 2,
-     "hextoint digits -- the integer of up to 16 hexadecimal digits (optional 0x or &h; 64-bit two's complement)"},
+     "hextoint digits -- the integer of up to 16 hexadecimal digits (64-bit two's complement; 0x or &h taken in quoted or computed text)"},
     {"inttobin", int_to_base_cmd<kBinary>, 2, 4,
      "inttobin value ?-noprefix? ?-full? -- the value in binary (0b...; -full: 64 digits)"},
     {"inttooct", int_to_base_cmd<kOctal>, 2, 4,
@@ -242,7 +247,7 @@ const CommandDef kNumberConvertCommands[] = {
     {"ip_to_long", cmd_ip_to_long, 2, 2, "ip_to_long a.b.c.d -- the IPv4 address as an integer (a is the high byte)"},
     {"long_to_ip", cmd_long_to_ip, 2, 2, "long_to_ip n -- the integer 0 to 4294967295 as a dotted IPv4 address"},
     {"octtoint", base_to_int_cmd<kOctalText>, 2, 2,
-     "octtoint digits -- the integer of up to 22 octal digits (optional 0o; 64-bit two's complement)"},
+     "octtoint digits -- the integer of up to 22 octal digits (64-bit two's complement; 0o taken in quoted or computed text)"},
     {"tohex", int_to_base_cmd<kHex>, 2, 4,
      "tohex value ?-noprefix? ?-full? -- the value in hexadecimal, as inttohex (0x...; -full: 16 digits)"},
 };
