@@ -55,6 +55,13 @@ void korvaRegisterBuiltins(interp* i, unsigned flags) {
   register_display_commands(i);
   register_vars_commands(i);
   register_source_commands(i);
+  register_number_convert_commands(i);
+  register_number_math_commands(i);
+  register_number_stats_commands(i);
+  register_predicate_commands(i);
+  register_date_commands(i);
+  register_clock_commands(i);
+  register_event_commands(i);
   korvaInstallPreprocessorInterp();
 }
 

@@ -25,3 +25,10 @@ void register_console_commands(interp* i);     // console
 void register_display_commands(interp* i);     // screen, inputbox
 void register_vars_commands(interp* i);        // vars
 void register_source_commands(interp* i);      // source
+void register_number_convert_commands(interp* i);  // tohex, inttobin, hextoint, baseconv, ip_to_long, atof, bit ...
+void register_number_math_commands(interp* i);     // ceil, round, fmod, bool, true, inrange, precision, rnd64 ...
+void register_number_stats_commands(interp* i);    // mean, median, mode
+void register_predicate_commands(interp* i);       // is_alpha ... is_xdigit, is_numeric, is_date, is_dst ...
+void register_date_commands(interp* i);            // now, date, ticks, dateserial and the date conversions
+void register_clock_commands(interp* i);           // clock
+void register_event_commands(interp* i);           // time, after, vwait
