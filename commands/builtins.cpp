@@ -55,6 +55,12 @@ void korvaRegisterBuiltins(interp* i, unsigned flags) {
   register_display_commands(i);
   register_vars_commands(i);
   register_source_commands(i);
+  register_text_search_commands(i);
+  register_text_edit_commands(i);
+  register_text_convert_commands(i);
+  register_format_commands(i);
+  register_scan_commands(i);
+  register_binary_commands(i);
   korvaInstallPreprocessorInterp();
 }
 

@@ -25,3 +25,9 @@ void register_console_commands(interp* i);     // console
 void register_display_commands(interp* i);     // screen, inputbox
 void register_vars_commands(interp* i);        // vars
 void register_source_commands(interp* i);      // source
+void register_text_search_commands(interp* i);   // instr, rinstr, strstr, strto, stripto, cmp, len, mid ...
+void register_text_edit_commands(interp* i);     // append, trim, wrap, expand, makestr, strsplit, strtok ...
+void register_text_convert_commands(interp* i);  // asc, chr, urlencode, base64, md5, md5_file, ftoa, comma ...
+void register_format_commands(interp* i);        // format, printf
+void register_scan_commands(interp* i);          // scan
+void register_binary_commands(interp* i);        // binary
