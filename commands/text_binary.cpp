@@ -264,28 +264,32 @@ int binary_format(interp* i, int argc, char** argv, void*) {
 
 // ---- binary scan ----
 
-// The value of one field read at `at`; false when the data is too short
-// (the scan then ends, as Tcl's does).
-bool unpack(const Field& f, std::string_view data, size_t& at, std::string& value) {
+enum class Unpacked { value, short_data, too_large };
+
+// The value of one field read at `at`: `short_data` when the data ends first
+// (the scan then stops, as Tcl's does), `too_large` when the value would pass
+// `limit` bytes.
+Unpacked unpack(const Field& f, std::string_view data, size_t& at, std::string& value, size_t limit) {
   size_t rest = data.size() - at;
   switch (f.type) {
     case 'a':
     case 'A': {
       size_t n = f.count_or(1, rest);
-      if (n > rest) return false;
+      if (n > rest) return Unpacked::short_data;
       std::string_view piece = data.substr(at, n);
       if (f.type == 'A')
         while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\0')) piece.remove_suffix(1);
       value = piece;
       at += n;
-      return true;
+      return Unpacked::value;
     }
     case 'b': case 'B': case 'h': case 'H': {
       bool bits = f.type == 'b' || f.type == 'B';
       bool high_first = f.type == 'B' || f.type == 'H';
       size_t per_byte = bits ? 8 : 2, width = bits ? 1 : 4;
       size_t n = f.count_or(1, rest * per_byte);
-      if ((n + per_byte - 1) / per_byte > rest) return false;
+      if ((n + per_byte - 1) / per_byte > rest) return Unpacked::short_data;
+      if (n > limit) return Unpacked::too_large;
       value.clear();
       for (size_t k = 0; k < n; ++k) {
         auto byte = static_cast<unsigned char>(data[at + k / per_byte]);
@@ -294,14 +298,14 @@ bool unpack(const Field& f, std::string_view data, size_t& at, std::string& valu
         value += "0123456789abcdef"[(byte >> shift) & (bits ? 1 : 15)];
       }
       at += (n + per_byte - 1) / per_byte;
-      return true;
+      return Unpacked::value;
     }
     default:
       break;
   }
   NumberType t = number_type(f.type);
   size_t n = f.count_or(1, rest / t.size);
-  if (n > rest / t.size) return false;
+  if (n > rest / t.size) return Unpacked::short_data;
   value.clear();
   for (size_t k = 0; k < n; ++k) {
     uint64_t bits = bits_of(data.substr(at + k * t.size, t.size), t);
@@ -316,9 +320,10 @@ bool unpack(const Field& f, std::string_view data, size_t& at, std::string& valu
       item = korvaFormatInt(static_cast<int64_t>(bits << shift) >> shift);
     }
     korva::list_append_element(value, item);
+    if (value.size() > limit) return Unpacked::too_large;
   }
   at += n * t.size;
-  return true;
+  return Unpacked::value;
 }
 
 int binary_scan(interp* i, int argc, char** argv, void*) {
@@ -347,8 +352,9 @@ int binary_scan(interp* i, int argc, char** argv, void*) {
     if (!f.type || !known) return korvaError(i, label.c_str(), "bad field specifier \"%c\"", f.type);
     if (next >= vars) return korvaError(i, label.c_str(), "not enough arguments for all format specifiers");
     std::string value;
-    if (!unpack(f, data, at, value)) break;
-    if (value.size() > text_limit(i)) return text_too_large(i, label);
+    Unpacked got = unpack(f, data, at, value, text_limit(i));
+    if (got == Unpacked::short_data) break;
+    if (got == Unpacked::too_large) return text_too_large(i, label);
     if (korvaAccessVar(i, argv[4 + next++], value.c_str(), 1) != KORVA_OK) return KORVA_ERROR;
     ++stored;
   }

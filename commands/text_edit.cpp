@@ -218,14 +218,16 @@ int text_unwrap(interp* i, const std::string&, const Operands& ops) {
 
 // strsplit text separator: the parts between occurrences of the separator
 // string (as `split -literal`); empty parts are kept.
-int text_strsplit(interp* i, const std::string&, const Operands& ops) {
-  return set_text(i, korva::list_build(lists::split_parts(ops[0], ops[1], true)));
+int text_strsplit(interp* i, const std::string& label, const Operands& ops) {
+  std::string list = korva::list_build(lists::split_parts(ops[0], ops[1], true));
+  if (list.size() > text_limit(i)) return text_too_large(i, label);
+  return set_text(i, list);
 }
 
 // strtok text ?delimiters?: the tokens between runs of delimiter characters
 // (default blanks and line ends), as C's strtok hands them out one by one;
 // there are no empty tokens.
-int text_strtok(interp* i, const std::string&, const Operands& ops) {
+int text_strtok(interp* i, const std::string& label, const Operands& ops) {
   std::string_view text = ops[0];
   std::string_view delims = ops.size() > 1 ? std::string_view(ops[1]) : std::string_view(" \t\r\n");
   std::string out;
@@ -236,6 +238,7 @@ int text_strtok(interp* i, const std::string&, const Operands& ops) {
     korva::list_append_element(out, text.substr(at, end - at));
     at = end;
   }
+  if (out.size() > text_limit(i)) return text_too_large(i, label);
   return set_text(i, out);
 }
 

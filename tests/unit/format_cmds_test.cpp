@@ -269,6 +269,18 @@ TEST(Binary, Scan) {
   });
 }
 
+// Scanned values grow from the data (eight digits a byte for b*): each stays
+// within the value limit.
+TEST(Binary, ScannedValuesStayWithinTheLimit) {
+  TestInterp t;
+  t.get()->max_value_bytes = 100;
+  EXPECT_EQ(t.eval("binary scan [string repeat A 20] b* v").result,
+            at_root("binary scan: Result would pass the limit of 100 bytes"));
+  EXPECT_EQ(t.eval("binary scan [string repeat A 60] c* v").result,
+            at_root("binary scan: Result would pass the limit of 100 bytes"));
+  EXPECT_EQ(t.eval("binary scan [string repeat A 12] b* v").result, "1");
+}
+
 TEST(Binary, EncodeAndDecode) {
   check({
       {"binary encode hex ABC", KORVA_OK, "414243"},

@@ -173,6 +173,14 @@ TEST(TextEdit, IntoLists) {
   });
 }
 
+TEST(TextEdit, ListsStayWithinTheValueLimit) {
+  TestInterp t;
+  t.get()->max_value_bytes = 100;
+  EXPECT_EQ(t.eval("strsplit [string repeat , 60] ,").result,
+            "strsplit: Result would pass the limit of 100 bytes at level 0 in root\r\n");
+  EXPECT_EQ(t.eval("llength [strsplit [string repeat , 20] ,]").result, "21");
+}
+
 TEST(TextEdit, AppendIsTcls) {
   check({
       {"append x a b c", KORVA_OK, "abc"},
