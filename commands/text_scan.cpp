@@ -6,6 +6,7 @@
 // decimal, floats with 15 places), so that what scan stores reads as the same
 // number in every other command.
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -26,23 +27,26 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 enum class Size { plain, wide, big };
 
 // One step of the format: white space, a character to match, or a conversion.
+// Steps are read as they are needed, once to check the format and once to
+// scan, so a long format costs no memory beyond its values.
 struct Step {
   enum class Kind { space, literal, conversion } kind = Kind::literal;
   char literal = 0;
   char conversion = 0;
   bool suppress = false;
+  int position = 0;   // %n$ (from 1); 0 when none is written, -1 out of range
   int slot = -1;      // where the value goes (a variable or list position)
   size_t width = 0;   // 0: no limit
   Size size = Size::plain;
   bool negate = false;        // %[^...]
-  bool in_set[256] = {};      // %[...]
+  std::bitset<256> in_set;    // %[...]
 };
 
 class Scanner {
  public:
   Scanner(interp* i, const char* cmd) : i_(i), cmd_(cmd) {}
-  // Reads the format into steps and numbers the slots; `vars` variable names
-  // (0 for the inline form).
+  // Checks the whole format and numbers its slots; `vars` variable names (0
+  // for the inline form). The format must outlive the scan.
   int compile(const char* format, int vars);
   // Walks the input; fills `values` (one per slot) and `assigned`.
   void scan(std::string_view input);
@@ -55,13 +59,19 @@ class Scanner {
  private:
   int fail(const char* text) { return korvaError(i_, cmd_, "%s", text); }
   int compile_set(const char*& p, Step& step);
+  // Reads the step at p and moves past it; reports a bad conversion.
+  int read_step(const char*& p, Step& step);
+  // Gives a read conversion its slot: its position, or the next in turn.
+  void number(Step& step, int& next) const {
+    if (step.kind == Step::Kind::conversion && !step.suppress) step.slot = step.position ? step.position - 1 : next++;
+  }
   bool convert(const Step& step, std::string_view input, size_t& at);
   bool convert_integer(const Step& step, std::string_view text, size_t& used, std::string& value);
   bool convert_float(std::string_view text, size_t& used, std::string& value);
 
   interp* i_;
   const char* cmd_;
-  std::vector<Step> steps_;
+  const char* format_ = "";
   int slot_count_ = 0;
   int conversions_ = 0;
   bool underflow_ = false;
@@ -86,88 +96,90 @@ int Scanner::compile_set(const char*& p, Step& step) {
     if (k + 2 < set.size() && set[k + 1] == '-') {
       auto to = static_cast<unsigned char>(set[k + 2]);
       if (to < from) std::swap(from, to);
-      for (unsigned c = from; c <= to; ++c) step.in_set[c] = true;
+      for (unsigned c = from; c <= to; ++c) step.in_set.set(c);
       k += 2;
     } else {
-      step.in_set[from] = true;
+      step.in_set.set(from);
     }
   }
   return KORVA_OK;
 }
 
+int Scanner::read_step(const char*& p, Step& step) {
+  step = Step{};
+  if (is_space(*p)) {
+    step.kind = Step::Kind::space;
+    while (is_space(*p)) ++p;
+    return KORVA_OK;
+  }
+  if (*p != '%' || p[1] == '%') {
+    step.literal = *p;
+    p += *p == '%' ? 2 : 1;
+    return KORVA_OK;
+  }
+  ++p;
+  step.kind = Step::Kind::conversion;
+  if (*p == '*') {
+    step.suppress = true;
+    ++p;
+  } else if (is_digit(*p)) {
+    const char* q = p;
+    long n = 0;
+    while (is_digit(*q) && n < 100000) n = n * 10 + (*q++ - '0');
+    if (*q == '$') {
+      step.position = n > 0 && n < 100000 ? static_cast<int>(n) : -1;
+      p = q + 1;
+    }
+  }
+  while (is_digit(*p)) step.width = step.width > 100000000 ? step.width : step.width * 10 + static_cast<size_t>(*p++ - '0');
+  if (*p == 'h') {
+    ++p;
+  } else if (*p == 'l' || *p == 'L') {
+    step.size = p[0] == 'l' && p[1] == 'l' ? Size::big : Size::wide;
+    p += step.size == Size::big ? 2 : 1;
+  }
+  step.conversion = *p;
+  if (*p) ++p;
+  switch (step.conversion) {
+    case 'c':
+      if (step.width) return fail("field width may not be specified in %c conversion");
+      return KORVA_OK;
+    case 'u':
+      if (step.size == Size::big) return fail("unsigned bignum scans are invalid");
+      return KORVA_OK;
+    case '[':
+      return compile_set(p, step);
+    case 'n': case 'd': case 'o': case 'x': case 'X': case 'b': case 'i': case 's':
+    case 'e': case 'E': case 'f': case 'g': case 'G':
+      return KORVA_OK;
+    default: {
+      std::string text = "bad scan conversion character \"";
+      if (step.conversion) text += step.conversion;
+      return fail((text + "\"").c_str());
+    }
+  }
+}
+
 int Scanner::compile(const char* format, int vars) {
+  format_ = format;
   bool positional = false, sequential = false;
   int next = 0;
+  // How often each slot is assigned; no more slots than the interpreter
+  // allows elements.
   std::vector<int> uses;
+  size_t most = std::min<size_t>(i_->max_elements, 100000000);
+  Step step;
   for (const char* p = format; *p;) {
-    Step step;
-    if (is_space(*p)) {
-      step.kind = Step::Kind::space;
-      while (is_space(*p)) ++p;
-      steps_.push_back(step);
-      continue;
-    }
-    if (*p != '%' || p[1] == '%') {
-      step.literal = *p;
-      p += *p == '%' ? 2 : 1;
-      steps_.push_back(step);
-      continue;
-    }
-    ++p;
-    step.kind = Step::Kind::conversion;
-    int position = 0;
-    if (*p == '*') {
-      step.suppress = true;
-      ++p;
-    } else if (is_digit(*p)) {
-      const char* q = p;
-      long n = 0;
-      while (is_digit(*q) && n < 100000) n = n * 10 + (*q++ - '0');
-      if (*q == '$') {
-        position = n > 0 && n < 100000 ? static_cast<int>(n) : -1;
-        p = q + 1;
-      }
-    }
-    if (!step.suppress) {
-      if (position ? sequential : positional) return fail("cannot mix \"%\" and \"%n$\" conversion specifiers");
-      (position ? positional : sequential) = true;
-      if (position < 0 || (vars > 0 && position > vars)) return fail("\"%n$\" argument index out of range");
-    }
-    while (is_digit(*p)) step.width = step.width > 100000000 ? step.width : step.width * 10 + static_cast<size_t>(*p++ - '0');
-    if (*p == 'h') {
-      ++p;
-    } else if (*p == 'l' || *p == 'L') {
-      step.size = p[0] == 'l' && p[1] == 'l' ? Size::big : Size::wide;
-      p += step.size == Size::big ? 2 : 1;
-    }
-    step.conversion = *p;
-    if (*p) ++p;
-    switch (step.conversion) {
-      case 'c':
-        if (step.width) return fail("field width may not be specified in %c conversion");
-        break;
-      case 'u':
-        if (step.size == Size::big) return fail("unsigned bignum scans are invalid");
-        break;
-      case '[':
-        if (compile_set(p, step) != KORVA_OK) return KORVA_ERROR;
-        break;
-      case 'n': case 'd': case 'o': case 'x': case 'X': case 'b': case 'i': case 's':
-      case 'e': case 'E': case 'f': case 'g': case 'G':
-        break;
-      default: {
-        std::string text = "bad scan conversion character \"";
-        if (step.conversion) text += step.conversion;
-        return fail((text + "\"").c_str());
-      }
-    }
-    if (!step.suppress) {
-      step.slot = position ? position - 1 : next++;
-      if (static_cast<size_t>(step.slot) >= uses.size()) uses.resize(static_cast<size_t>(step.slot) + 1);
-      if (++uses[static_cast<size_t>(step.slot)] > 1)
-        return fail("variable is assigned by multiple \"%n$\" conversion specifiers");
-    }
-    steps_.push_back(step);
+    if (read_step(p, step) != KORVA_OK) return KORVA_ERROR;
+    if (step.kind != Step::Kind::conversion || step.suppress) continue;
+    if (step.position ? sequential : positional) return fail("cannot mix \"%\" and \"%n$\" conversion specifiers");
+    (step.position ? positional : sequential) = true;
+    if (step.position < 0 || (vars > 0 && step.position > vars)) return fail("\"%n$\" argument index out of range");
+    number(step, next);
+    if (static_cast<size_t>(step.slot) >= most) return fail("Too many conversions in the format");
+    if (static_cast<size_t>(step.slot) >= uses.size()) uses.resize(static_cast<size_t>(step.slot) + 1);
+    if (++uses[static_cast<size_t>(step.slot)] > 1)
+      return fail("variable is assigned by multiple \"%n$\" conversion specifiers");
   }
   slot_count_ = static_cast<int>(uses.size());
   if (vars > 0) {
@@ -312,7 +324,7 @@ bool Scanner::convert(const Step& step, std::string_view input, size_t& at) {
       while (used < rest.size() && !is_space(rest[used])) ++used;
       value = rest.substr(0, used);
     } else if (c == '[') {
-      while (used < rest.size() && step.in_set[static_cast<unsigned char>(rest[used])] != step.negate) ++used;
+      while (used < rest.size() && step.in_set.test(static_cast<unsigned char>(rest[used])) != step.negate) ++used;
       if (used == 0) return false;
       value = rest.substr(0, used);
     } else if (c == 'e' || c == 'E' || c == 'f' || c == 'g' || c == 'G') {
@@ -332,7 +344,11 @@ bool Scanner::convert(const Step& step, std::string_view input, size_t& at) {
 
 void Scanner::scan(std::string_view input) {
   size_t at = 0;
-  for (const Step& step : steps_) {
+  int next = 0;
+  Step step;
+  for (const char* p = format_; *p;) {
+    read_step(p, step);  // the format was checked whole by compile
+    number(step, next);
     if (step.kind == Step::Kind::space) {
       while (at < input.size() && is_space(input[at])) ++at;
     } else if (step.kind == Step::Kind::literal) {

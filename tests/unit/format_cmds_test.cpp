@@ -185,6 +185,19 @@ TEST(Scan, Errors) {
   });
 }
 
+// The format is read as the scan goes, not kept step by step; its values are
+// bounded by the interpreter's element limit.
+TEST(Scan, LongFormats) {
+  check({
+      {"scan [string repeat ab 100000]x [string repeat ab 100000]%s", KORVA_OK, "x"},
+      {"llength [scan [string repeat {1 } 1000] [string repeat {%d } 1000]]", KORVA_OK, "1000"},
+  });
+  TestInterp t;
+  t.get()->max_elements = 10;
+  EXPECT_EQ(t.eval("scan {} [string repeat %d 10]").code, KORVA_OK);
+  EXPECT_EQ(t.eval("scan {} [string repeat %d 11]").result, at_root("scan: Too many conversions in the format"));
+}
+
 TEST(Binary, Format) {
   check({
       {"binary format a3 abcdef", KORVA_OK, "abc"},
