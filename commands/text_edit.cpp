@@ -13,6 +13,7 @@
 #include "commands/strings_internal.h"
 #include "expr/random.h"
 #include "support/list_text.h"
+#include "support/trim.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ bool count_operand(const std::string& word, size_t& n) {
 constexpr std::string_view kWhiteSpace = " \t\n\r\v\f";
 
 int text_tcl_trim(interp* i, const std::string&, const Operands& ops) {
-  std::string_view text = ops[0];
-  std::string_view chars = ops.size() > 1 ? std::string_view(ops[1]) : kWhiteSpace;
-  size_t first = 0, last = text.size();
-  while (first < last && chars.find(text[first]) != std::string_view::npos) ++first;
-  while (last > first && chars.find(text[last - 1]) != std::string_view::npos) --last;
-  return set_text(i, text.substr(first, last - first));
+  return set_text(i, korva::trimmed(ops[0], ops.size() > 1 ? std::string_view(ops[1]) : kWhiteSpace));
 }
 
 int text_trimprefix(interp* i, const std::string&, const Operands& ops) {
