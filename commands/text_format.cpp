@@ -304,7 +304,8 @@ int Formatter::convert_float(const Spec& spec, const char* arg) {
   if (!double_word(arg, value)) return fail("expected floating-point number but got \"%s\"", arg);
   if (!std::isfinite(value)) {
     // Tcl's spelling, not the C library's.
-    std::string text = std::isnan(value) ? "NaN" : value < 0 ? "-Inf" : spec.plus ? "+Inf" : spec.space ? " Inf" : "Inf";
+    const char* sign = value < 0 ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    std::string text = std::isnan(value) ? "NaN" : std::string(sign) + "Inf";
     return append_padded(spec, text, false);
   }
   if (spec.has_precision && spec.precision > limit_)

@@ -131,7 +131,9 @@ int Scanner::read_step(const char*& p, Step& step) {
       p = q + 1;
     }
   }
-  while (is_digit(*p)) step.width = step.width > 100000000 ? step.width : step.width * 10 + static_cast<size_t>(*p++ - '0');
+  // Widths past the longest value are all the same: no limit in practice.
+  for (; is_digit(*p); ++p)
+    if (step.width <= 100000000) step.width = step.width * 10 + static_cast<size_t>(*p - '0');
   if (*p == 'h') {
     ++p;
   } else if (*p == 'l' || *p == 'L') {

@@ -230,7 +230,8 @@ TEST(Binary, FormatErrors) {
       {"binary format x*", KORVA_ERROR, at_root("binary format: cannot use \"*\" in format string with \"x\"").c_str()},
       {"binary format @", KORVA_ERROR, at_root("binary format: missing count for \"@\" field specifier").c_str()},
       {"binary format z 1", KORVA_ERROR, at_root("binary format: bad field specifier \"z\"").c_str()},
-      {"binary format a", KORVA_ERROR, at_root("binary format: not enough arguments for all format specifiers").c_str()},
+      {"binary format a", KORVA_ERROR,
+       at_root("binary format: not enough arguments for all format specifiers").c_str()},
       {"binary format a a b", KORVA_ERROR,
        at_root("binary format: too many arguments for all format specifiers").c_str()},
       {"binary format c {2 5}", KORVA_ERROR, at_root("binary format: expected integer but got \"2 5\"").c_str()},
@@ -277,7 +278,8 @@ TEST(Binary, Scan) {
       {"binary scan [binary format Q 1.1] Q v; set v", KORVA_OK, "1.100000000000000"},
       {"binary scan [binary format q 1.1] d v; set v", KORVA_OK, "1.100000000000000"},
       {"binary scan abc z v", KORVA_ERROR, at_root("binary scan: bad field specifier \"z\"").c_str()},
-      {"binary scan abc a", KORVA_ERROR, at_root("binary scan: not enough arguments for all format specifiers").c_str()},
+      {"binary scan abc a", KORVA_ERROR,
+       at_root("binary scan: not enough arguments for all format specifiers").c_str()},
       {"binary scan abc @ v", KORVA_ERROR, at_root("binary scan: missing count for \"@\" field specifier").c_str()},
   });
 }
