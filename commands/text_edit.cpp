@@ -1,5 +1,5 @@
-// Changing and building texts: trimming (Tcl's trim, and the prefix, suffix
-// and line-end cutters), case, character replacement, a folder's trailing
+// Changing and building texts: trimming (trim as `string trim` does it, and
+// the prefix, suffix and line-end cutters), case, character replacement, a folder's trailing
 // slash, append, texts made by count (makestr, randomstr), tab expansion,
 // word wrapping and its undoing, and splitting into lists.
 #include <algorithm>
@@ -13,7 +13,6 @@
 #include "commands/strings_internal.h"
 #include "expr/random.h"
 #include "support/list_text.h"
-#include "support/trim.h"
 
 namespace {
 
@@ -34,13 +33,6 @@ bool count_operand(const std::string& word, size_t& n) {
 }
 
 // ---- Trimming ----
-
-// Tcl's white space: what `trim` cuts when no characters are given.
-constexpr std::string_view kWhiteSpace = " \t\n\r\v\f";
-
-int text_tcl_trim(interp* i, const std::string&, const Operands& ops) {
-  return set_text(i, korva::trimmed(ops[0], ops.size() > 1 ? std::string_view(ops[1]) : kWhiteSpace));
-}
 
 int text_trimprefix(interp* i, const std::string&, const Operands& ops) {
   std::string_view text = ops[0];
@@ -309,9 +301,8 @@ const CommandDef kTextEditCommands[] = {
      "line ends)"},
     {"tolower", text_command<text_tolower>, 2, 2, "tolower text -- the text in lower case (ASCII letters)"},
     {"toupper", text_command<text_toupper>, 2, 2, "toupper text -- the text in upper case (ASCII letters)"},
-    {"trim", text_command<text_tcl_trim>, 2, 3,
-     "trim text ?chars? -- the text without leading and trailing chars (default white space, as Tcl's string "
-     "trim)"},
+    {"trim", text_command<text_trim>, 2, 3,
+     "trim text ?chars? -- as string trim: the text without leading and trailing chars (default space and tab)"},
     {"trimprefix", text_command<text_trimprefix>, 3, 3,
      "trimprefix text prefix -- the text without the prefix when it begins with it"},
     {"trimsuffix", text_command<text_trimsuffix>, 3, 3,

@@ -86,8 +86,10 @@ TEST(TextSearch, Compare) {
 
 TEST(TextEdit, Trimming) {
   check({
-      // Tcl's white space by default: line ends too, unlike string trim.
-      {"trim \"\t x y \r\n\"", KORVA_OK, "x y"},
+      // The same as string trim: space and tab by default, any set given.
+      {"trim \"\t x y \t\"", KORVA_OK, "x y"},
+      {"trim \"\r\nx\n\"", KORVA_OK, "\r\nx\n"},
+      {"trim \"\r\nx\n\" \"\r\n\"", KORVA_OK, "x"},
       {"trim xxaxx x", KORVA_OK, "a"},
       {"trim abcba ab", KORVA_OK, "c"},
       {"trim {  } ", KORVA_OK, ""},
