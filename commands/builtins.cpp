@@ -62,6 +62,12 @@ void korvaRegisterBuiltins(interp* i, unsigned flags) {
   register_date_commands(i);
   register_clock_commands(i);
   register_event_commands(i);
+  register_text_search_commands(i);
+  register_text_edit_commands(i);
+  register_text_convert_commands(i);
+  register_format_commands(i);
+  register_scan_commands(i);
+  register_binary_commands(i);
   korvaInstallPreprocessorInterp();
 }
 

@@ -32,3 +32,9 @@ void register_predicate_commands(interp* i);       // is_alpha ... is_xdigit, is
 void register_date_commands(interp* i);            // now, date, ticks, dateserial and the date conversions
 void register_clock_commands(interp* i);           // clock
 void register_event_commands(interp* i);           // time, after, vwait
+void register_text_search_commands(interp* i);   // instr, rinstr, strstr, strto, stripto, cmp, len, mid ...
+void register_text_edit_commands(interp* i);     // append, trim, wrap, expand, makestr, strsplit, strtok ...
+void register_text_convert_commands(interp* i);  // asc, chr, urlencode, base64, md5, md5_file, ftoa, comma ...
+void register_format_commands(interp* i);        // format, printf
+void register_scan_commands(interp* i);          // scan
+void register_binary_commands(interp* i);        // binary

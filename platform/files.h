@@ -1,7 +1,9 @@
 // Files and folders.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,11 @@ namespace platform {
 
 // Reads a whole file; false with a reason (strerror text) when it cannot.
 bool read_file(const std::string& path, std::string& out, std::string& reason);
+// Reads a file in pieces, handing each to `take` as it arrives, so that a
+// file of any size is read in little memory; false with a reason when it
+// cannot be read.
+bool read_file_pieces(const std::string& path, const std::function<void(const char*, size_t)>& take,
+                      std::string& reason);
 // Adds text at the end of a file, creating it when needed; false when it
 // cannot be written.
 bool append_file(const std::string& path, const std::string& text);
