@@ -4,6 +4,7 @@
 
 #include "commands/families.h"
 #include "commands/files_internal.h"
+#include "commands/system_words.h"
 #include "commands/unavailable.h"
 #include "interp/korva.h"
 #include "platform/files.h"
@@ -55,7 +56,15 @@ int cmd_setenv(interp* i, int argc, char** argv, void*) {
   return answer(i, value);
 }
 
-int cmd_pid(interp* i, int, char**, void*) { return answer(i, std::to_string(platform::process_id())); }
+// pid ?handle?: as Tcl's; an open file is never a pipeline of processes here,
+// so a handle answers the empty list.
+int cmd_pid(interp* i, int argc, char** argv, void*) {
+  if (argc == 1) return answer(i, std::to_string(platform::process_id()));
+  int64_t handle = 0;
+  if (!korvaWholeNumber(argv[1], handle) || !open_file_of(i, handle))
+    return korvaError(i, argv[0], "Invalid stream handle '%s'", argv[1]);
+  return answer(i, "");
+}
 int cmd_tid(interp* i, int, char**, void*) { return answer(i, std::to_string(platform::thread_id())); }
 int cmd_hostname(interp* i, int, char**, void*) { return answer(i, platform::host_name()); }
 int cmd_username(interp* i, int, char**, void*) { return answer(i, platform::user_name()); }
@@ -135,7 +144,7 @@ const CommandDef kSystemCommands[] = {
     {"is_elevated", cmd_is_admin, 1, 1, "is_elevated -- 1 when the process runs with the superuser's rights",
      KORVA_CMD_OUTSIDE},
     {"mem_used", cmd_mem_used, 1, 1, "mem_used -- bytes of memory this process holds in RAM", KORVA_CMD_OUTSIDE},
-    {"pid", cmd_pid, 1, 1, "pid -- this process's id", KORVA_CMD_OUTSIDE},
+    {"pid", cmd_pid, 1, 2, "pid ?handle? -- this process's id (a file handle, no pipeline: empty)", KORVA_CMD_OUTSIDE},
     {"setenv", cmd_setenv, 2, 3,
      "setenv name ?value? -- set an environment variable (and env(name)); without value remove it; answers the value",
      KORVA_CMD_OUTSIDE},

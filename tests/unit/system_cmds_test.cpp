@@ -47,6 +47,8 @@ TEST(SystemCommands, ProcessAndMachine) {
   EXPECT_EQ(run_script("is_elevated").result, geteuid() == 0 ? "1" : "0");
   check_scripts({
       {"> [mem_used] 100000", KORVA_OK, "1"},
+      {"set h [open /dev/null r]; pid $h", KORVA_OK, ""},
+      {"pid 12345", KORVA_ERROR, "pid: Invalid stream handle '12345' at level 0 in root\r\n"},
       {"> [sysfree] 0", KORVA_OK, "1"},
       {"elevate", KORVA_ERROR, "elevate: not available in this build at level 0 in root\r\n"},
       {"getsid", KORVA_ERROR, "getsid: not available in this build at level 0 in root\r\n"},
