@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -199,7 +200,25 @@ bool file_system_type(const std::string& path, std::string& type, std::string& r
       return true;
     }
   }
-  return fail(reason, ENOENT);
+  // Some file systems (btrfs subvolumes) report devices the mount table does
+  // not list: their type is known by the magic number statfs gives.
+  struct statfs fs {};
+  if (statfs(path.c_str(), &fs) == 0) {
+    static const struct {
+      unsigned long magic;
+      const char* name;
+    } kKnown[] = {{0x9123683E, "btrfs"}, {0xEF53, "ext4"},      {0x58465342, "xfs"},  {0x01021994, "tmpfs"},
+                  {0x794C7630, "overlay"}, {0x6969, "nfs"},     {0x2FC12FC1, "zfs"},  {0x4D44, "vfat"},
+                  {0x5346544E, "ntfs"},    {0x65735546, "fuse"}, {0x9FA0, "proc"}};
+    for (const auto& k : kKnown) {
+      if (static_cast<unsigned long>(fs.f_type) == k.magic) {
+        type = k.name;
+        return true;
+      }
+    }
+  }
+  reason = "not in the mount table";
+  return false;
 }
 
 }  // namespace platform
