@@ -68,6 +68,13 @@ void korvaRegisterBuiltins(interp* i, unsigned flags) {
   register_format_commands(i);
   register_scan_commands(i);
   register_binary_commands(i);
+  register_whole_file_commands(i);
+  register_more_file_commands(i);
+  register_glob_commands(i);
+  register_system_info_commands(i);
+  register_system_run_commands(i);
+  register_terminal_commands(i);
+  register_memory_commands(i);
   korvaInstallPreprocessorInterp();
 }
 
