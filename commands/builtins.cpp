@@ -55,6 +55,13 @@ void korvaRegisterBuiltins(interp* i, unsigned flags) {
   register_display_commands(i);
   register_vars_commands(i);
   register_source_commands(i);
+  register_dict_commands(i);
+  register_info_commands(i);
+  register_introspect_var_commands(i);
+  register_debug_more_commands(i);
+  register_procs_more_commands(i);
+  register_list_functional_commands(i);
+  register_introspection_unavailable_commands(i);
   korvaInstallPreprocessorInterp();
 }
 

@@ -25,3 +25,10 @@ void register_console_commands(interp* i);     // console
 void register_display_commands(interp* i);     // screen, inputbox
 void register_vars_commands(interp* i);        // vars
 void register_source_commands(interp* i);      // source
+void register_dict_commands(interp* i);         // dict (dict_cmd.cpp, dict_value.cpp)
+void register_info_commands(interp* i);         // info, is_proc, is_set, defined, args, arity, functions
+void register_introspect_var_commands(interp* i);  // type, inspect, dump, item
+void register_debug_more_commands(interp* i);   // trace, watch, debug, assert, dummy
+void register_procs_more_commands(interp* i);   // goto_block, call, clear, clearprocs, let, enum, loop ...
+void register_list_functional_commands(interp* i);  // filter, find, all, any, range, swap, K
+void register_introspection_unavailable_commands(interp* i);  // the names not available yet
