@@ -205,7 +205,7 @@ const CommandDef kDebugMoreCommands[] = {
     {"dummy", cmd_dummy, 1, -1, "dummy ?arg ...? -- does nothing; the result is empty"},
     {"trace", cmd_trace, 1, -1,
      "trace ?on|off? | trace add|remove ?execution? name ... | trace info | trace file ?on|off? -- the evaluator's "
-     "Exec/Retn lines for the named commands (\\"*\\" all; on with no names traces all); no variable or command "
+     "Exec/Retn lines for the named commands (\"*\" all; on with no names traces all); no variable or command "
      "traces; answers the traced names"},
     {"watch", cmd_watch, 1, -1,
      "watch ?on|off? | watch add|remove varname ... | watch clear | watch info -- the variables the single-step "

@@ -80,7 +80,7 @@ int cmd_inspect(interp* i, int, char** argv, void*) {
 // Sixteen bytes a line: offset, the bytes in hex, the printable ones as text.
 std::string hex_lines(const unsigned char* bytes, size_t size, size_t max_text) {
   std::string out;
-  char buf[8];
+  char buf[24];
   for (size_t at = 0; at < size; at += 16) {
     if (out.size() + 80 > max_text) {
       out += "...\n";

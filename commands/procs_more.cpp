@@ -19,22 +19,21 @@
 namespace {
 
 // ---- goto_block ----
-// A label is a command of one word ending in a colon ("again:") at the top
-// level of the block. The block runs its text between labels piece by piece;
-// `goto NAME` anywhere inside ends a piece with code goto, and the block goes
-// on at the piece after that label. A label the block does not have passes
-// the goto on to an enclosing block.
+// A label is a word ending in a colon at the start of a command on the top
+// level of the block ("again:" alone, or "again: incr n"). The block runs its
+// text between labels piece by piece; `goto NAME` anywhere inside ends a piece
+// with code goto, and the block goes on at the piece after that label. A
+// label the block does not have passes the goto on to an enclosing block.
 
-struct Piece {
-  std::string text;
-};
-
-bool label_name(std::string_view command, std::string& name) {
-  if (command.size() < 2 || command.back() != ':') return false;
-  for (char c : command)
-    if (c == ' ' || c == '\t' || c == '{' || c == '"' || c == '[' || c == '$') return false;
-  name.assign(command.substr(0, command.size() - 1));
-  return true;
+// The label a command starts with, and the length of its word; 0 for none.
+size_t label_of(std::string_view command, std::string& name) {
+  size_t end = command.find_first_of(" \t");
+  std::string_view word = command.substr(0, end);
+  if (word.size() < 2 || word.back() != ':') return 0;
+  for (char c : word)
+    if (c == '{' || c == '"' || c == '[' || c == '$' || c == '\\') return 0;
+  name.assign(word.substr(0, word.size() - 1));
+  return word.size();
 }
 
 int cmd_goto_block(interp* i, int, char** argv, void*) {
@@ -46,11 +45,12 @@ int cmd_goto_block(interp* i, int, char** argv, void*) {
   size_t from = 0;
   for (const auto& [first, last] : commands) {
     std::string name;
-    if (!label_name(std::string_view(body).substr(first, last - first), name)) continue;
+    size_t length = label_of(std::string_view(body).substr(first, last - first), name);
+    if (!length) continue;
     pieces.push_back(body.substr(from, first - from));
     if (!labels.emplace(name, pieces.size()).second)
       return korvaError(i, argv[0], "Label '%s' appears twice", name.c_str());
-    from = last;
+    from = first + length;
   }
   pieces.push_back(body.substr(from));
   korvaSetResult(i, "", 0);
@@ -238,7 +238,8 @@ const CommandDef kProcsMoreCommands[] = {
      "enum {NAME ?{NAME value}? ...} ?start? -- constants numbered from start (0); answers the next number"},
     {"floop", cmd_floop, 5, 6, "floop var first limit ?step? body -- loop with floating-point values while below the limit"},
     {"goto_block", cmd_goto_block, 2, 2,
-     "goto_block body -- run body where goto NAME jumps to a line \\"NAME:\\" of the body"},
+     "goto_block body -- run body where goto NAME goes on at the command that starts with the word NAME: (top "
+     "level of the body); other labels pass the goto outwards"},
     {"let", cmd_let, 3, -1, "let name ?=? expression -- assign the value of an infix expression"},
     {"load", cmd_load, 2, 2, "load file -- run a script file here (the same as source)", KORVA_CMD_OUTSIDE},
     {"loop", cmd_loop, 4, 6,
