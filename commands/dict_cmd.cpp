@@ -284,7 +284,7 @@ bool add_integer(interp* i, std::string& value, int count, char** words) {
 
 // dict update dictVar key varName ?key varName ...? body
 int sub_update(interp* i, int argc, char** argv, void*) {
-  if (argc % 2 == 0)
+  if (argc % 2 != 0)
     return korvaError(i, "dict", "wrong # args: should be \"dict update dictVarName key varName ?key varName ...? script\"");
   const char* var = argv[2];
   Dict d;

@@ -61,8 +61,9 @@ TEST(Debug, DebugOutputPrintsReportsWithEchoOff) {
       {"debug ON; debug off; debug", KORVA_OK, "OFF"},
       {"debug maybe", KORVA_ERROR, "debug: Expected on or off, got 'maybe' at level 0 in root\r\n"},
   });
-  EXPECT_EQ(run_script("option echo off; catch {set nosuch}").err, "");
-  EXPECT_NE(run_script("option echo off; debug on; catch {set nosuch}").err.find("Variable 'nosuch' not found"),
+  // Numbered reports print their text with debug output on, even with echo off.
+  EXPECT_EQ(run_script("option echo off; struct p {x 4}; catch {unset p.x}").err, "");
+  EXPECT_NE(run_script("option echo off; debug on; struct p {x 4}; catch {unset p.x}").err.find("Can't unset a struct member"),
             std::string::npos);
 }
 

@@ -2,6 +2,7 @@
 // type, inspect, dump, item), and dict with dictionary variables.
 #include <gtest/gtest.h>
 
+#include "commands/script_text.h"
 #include "korva_test.h"
 
 namespace {
@@ -134,13 +135,37 @@ TEST(Info, ProceduresAndVariables) {
       {"info locals", KORVA_OK, ""},
       {"list [info complete {set x {a b}}] [info complete {set x [foo}] [info complete {set x \"ab}]", KORVA_OK,
        "1 0 0"},
-      {"list [info complete {puts \"a[b]\"}] [info complete {set x {a\\}}] [info complete {# {\nset y 1}]", KORVA_OK,
-       "1 0 1"},
-      {"list [info complete \"set x \\\\\"] [info complete {set x [list \"]\"]}]", KORVA_OK, "0 1"},
+      {"info complete {puts \"a[b]\"}", KORVA_OK, "1"},
       {"expr {[info tclversion] eq $tcl_version}", KORVA_OK, "1"},
       {"set n [info cmdcount]; expr {[info cmdcount] > $n}", KORVA_OK, "1"},
       {"info frame", KORVA_ERROR, nullptr},
   });
+}
+
+// The completeness test behind `info complete`, on texts the script parser
+// would not let through as words.
+TEST(Info, CompleteScripts) {
+  struct Row {
+    const char* text;
+    bool complete;
+  } rows[] = {
+      {"", true},
+      {"set x {a b}", true},
+      {"set x {a\\}", false},
+      {"set x {a\\}}", true},
+      {"set x [foo", false},
+      {"set x [list \"]\"]", true},
+      {"set x \"a[b]\"", true},
+      {"set x \"ab", false},
+      {"set x \\", false},
+      {"set x \\\n", false},
+      {"# a comment with {\nset y 1", true},
+      {"set x a{b", true},
+      {"set x a\"b", true},
+      {"proc f {} {\n  set x 1\n", false},
+      {"set x ]", true},
+  };
+  for (const Row& row : rows) EXPECT_EQ(korvaScriptComplete(row.text), row.complete) << row.text;
 }
 
 TEST(Info, StandAloneQuestions) {
