@@ -75,6 +75,13 @@ int cmd_goto_block(interp* i, int, char** argv, void*) {
 
 int cmd_call(interp* i, int argc, char** argv, void*) {
   Command* c = korvaGetCommand(i, argv[1]);
+  // `call call call ... name`: the calls of call are skipped here rather
+  // than nested, however many words there are.
+  while (c && c->handler == cmd_call && argc > 2) {
+    ++argv;
+    --argc;
+    c = korvaGetCommand(i, argv[1]);
+  }
   if (!c) return korvaError(i, argv[0], "Command '%s' not found", argv[1]);
   int words = argc - 1;
   if (words < c->min_words || (c->max_words >= 0 && words > c->max_words)) return korvaWrongArgs(i, words, argv + 1);
@@ -173,8 +180,13 @@ int cmd_enum(interp* i, int argc, char** argv, void*) {
 
 // ---- counting loops ----
 
-// Runs the body once; false when the loop ends here (code set).
-bool loop_body(interp* i, const char* body, int& code) {
+// Runs the body once; false when the loop ends here (code set). Each round
+// spends from the command budget, so an empty body cannot loop unbounded.
+bool loop_body(interp* i, const char* cmd, const char* body, int& code) {
+  if (!korvaSpendBudget(i, cmd)) {
+    code = KORVA_ERROR;
+    return false;
+  }
   code = korvaEval(i, body);
   if (code == KORVA_BREAK) {
     code = KORVA_OK;
@@ -199,7 +211,7 @@ int cmd_loop(interp* i, int argc, char** argv, void*) {
   int code = KORVA_OK;
   for (int64_t n = first; step > 0 ? n < limit : n > limit;) {
     if (korvaAccessVar(i, argv[1], korvaFormatInt(n).c_str(), 1) != KORVA_OK) return KORVA_ERROR;
-    if (!loop_body(i, body, code)) return code;
+    if (!loop_body(i, argv[0], body, code)) return code;
     if ((step > 0 && n > INT64_MAX - step) || (step < 0 && n < INT64_MIN - step)) break;
     n += step;
   }
@@ -223,7 +235,7 @@ int cmd_floop(interp* i, int argc, char** argv, void*) {
     double n = first + k * step;
     if (step > 0 ? !(n < limit) : !(n > limit)) break;
     if (korvaAccessVar(i, argv[1], korvaFormatFloat(n).c_str(), 1) != KORVA_OK) return KORVA_ERROR;
-    if (!loop_body(i, body, code)) return code;
+    if (!loop_body(i, argv[0], body, code)) return code;
   }
   korvaSetResult(i, "", 0);
   return code;

@@ -107,6 +107,8 @@ TEST(ProcsMore, CallingAndClearing) {
       {"proc f {a b} {return $a-$b}; call f {x y} z", KORVA_OK, "x y-z"},
       {"call nosuch", KORVA_ERROR, "call: Command 'nosuch' not found at level 0 in root\r\n"},
       {"call set", KORVA_STOP, nullptr},
+      {"call call call + 1 2", KORVA_OK, "3"},
+      {"call call", KORVA_STOP, nullptr},
       {"proc a {} {}; proc b {} {}; clearprocs", KORVA_OK, "2"},
       {"proc a {} {clearprocs}; proc b {} {}; a; list [is_command a] [is_command b]", KORVA_OK, "1 0"},
       {"proc f {} {set a 1; set b 2; const c 3; clear}; f", KORVA_OK, "2"},
@@ -122,6 +124,25 @@ TEST(ProcsMore, CallingAndClearing) {
       {"enum {{A x}}", KORVA_ERROR, "enum: Invalid value 'x' for 'A' at level 0 in root\r\n"},
       {"enum {A}; set A 3", KORVA_ERROR, nullptr},
   });
+}
+
+TEST(ProcsMore, ALongChainOfCallsDoesNotNest) {
+  std::string script;
+  for (int k = 0; k < 200000; ++k) script += "call ";
+  script += "+ 1 2";
+  ScriptRun r = run_script(script);
+  EXPECT_EQ(r.code, KORVA_OK);
+  EXPECT_EQ(r.result, "3");
+}
+
+// An empty body still spends from the command budget: no unbounded loop.
+TEST(ProcsMore, LoopsSpendTheCommandBudget) {
+  TestInterp t;
+  t.get()->command_budget = 1000;
+  ScriptRun r = t.eval("loop i 0 9223372036854775807 {}");
+  EXPECT_EQ(r.code, KORVA_ERROR);
+  t.get()->command_budget = 1000;
+  EXPECT_EQ(t.eval("floop x 0 1000000000000 1.0 {}").code, KORVA_ERROR);
 }
 
 TEST(ProcsMore, CountingLoops) {
