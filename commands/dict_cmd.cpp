@@ -46,9 +46,17 @@ bool get_path(interp* i, const char* text, char** keys, int count, std::string& 
   return true;
 }
 
+// Key paths reach at most this deep: each level of a change is a level of
+// recursion here.
+constexpr int kMaxKeyPath = 1000;
+
 // Sets (value non-null) or removes the entry at the end of a key path,
 // creating the dictionaries on the way when setting.
 bool change_path(interp* i, Dict& d, char** keys, int count, const std::string* value) {
+  if (count > kMaxKeyPath) {
+    korvaError(i, "dict", "Too many nested keys (%i, at most %i)", count, kMaxKeyPath);
+    return false;
+  }
   if (count == 1) {
     if (value) d.set(keys[0], *value);
     else d.remove(keys[0]);

@@ -108,6 +108,13 @@ TEST(Dict, ErrorsNameTheFault) {
   });
   ScriptRun r = run_script("set d {a 1 b}; catch {dict set d c 1}; set d");
   EXPECT_EQ(r.result, "a 1 b");  // a failed change leaves the variable as it was
+  std::string deep = "dict set d";
+  for (int k = 0; k < 5000; ++k) deep += " k";
+  r = run_script(deep + " v");
+  EXPECT_EQ(r.code, KORVA_ERROR);
+  EXPECT_EQ(r.result, "dict: Too many nested keys (5000, at most 1000) at level 0 in root\r\n");
+  r = run_script("dict set d a b c v; dict get $d a b c");
+  EXPECT_EQ(r.result, "v");
 }
 
 TEST(Info, ProceduresAndVariables) {
