@@ -173,4 +173,3 @@ bool korvaDebugMode() { return korva_state.debug_output; }
 void korvaSetDebugMode(bool on) { korva_state.debug_output = on; }
 bool korvaTraceToFile() { return korva_state.trace_to_file; }
 void korvaSetTraceToFile(bool on) { korva_state.trace_to_file = on; }
-bool korvaStepMode() { return korva_state.step_mode; }

@@ -463,8 +463,6 @@ void korvaSetDebugMode(bool on);
 // Whether trace lines go to the file "trace.log" instead of the console.
 bool korvaTraceToFile();
 void korvaSetTraceToFile(bool on);
-// Whether the single-step prompt comes before every command.
-bool korvaStepMode();
 // Cuts a script into its commands as the evaluator would run them: the byte
 // offsets of each command's first character and one past its last (comments
 // and empty commands are left out). False when the text does not parse.
