@@ -3,8 +3,13 @@
 // enum, loop, floop, load.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "korva_test.h"
 #include "preproc/preprocess.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -36,6 +41,36 @@ TEST(Trace, SwitchesTheEvaluatorsExecAndReturnLines) {
   // Removing the last name ends tracing.
   r = run_script("trace add llength; trace remove llength; llength {a b}");
   EXPECT_EQ(r.err, "");
+}
+
+// trace file on: the lines go to trace.log in the current folder, one per
+// traced command, and none to the console.
+TEST(Trace, ToTheTraceFile) {
+  std::string dir = testing::TempDir() + "korva_trace_file";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::path saved = fs::current_path();
+  fs::current_path(dir);
+  ScriptRun r = run_script("trace file on; trace add llength; llength {a b}; llength {c}; trace file off");
+  fs::current_path(saved);
+  EXPECT_EQ(r.code, KORVA_OK) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::ifstream in(dir + "/trace.log", std::ios::binary);
+  std::string log((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(log.find(",\"llength {a b}\"\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(",\"llength c\"\r\n"), std::string::npos) << log;
+  fs::remove_all(dir);
+}
+
+// load runs a script file here, as source does.
+TEST(ProcsMore, LoadRunsAScriptFile) {
+  std::string path = testing::TempDir() + "korva_load_test.kv";
+  std::ofstream(path) << "set loaded 42\nproc from_file {} {return yes}\n";
+  ScriptRun r = run_script("load {" + path + "}; list $loaded [from_file]");
+  EXPECT_EQ(r.code, KORVA_OK) << r.err;
+  EXPECT_EQ(r.result, "42 yes");
+  EXPECT_EQ(run_script("load /nonexistent/korva.kv").code, KORVA_ERROR);
+  fs::remove(path);
 }
 
 TEST(Watch, KeepsTheSingleStepPromptsList) {
