@@ -1,6 +1,6 @@
 // `dict`: dictionaries as lists of keys and values, the subset of Tcl 8.6's
-// command that fits a language without namespaces (no `dict with`, `dict
-// info`). Subcommands that answer a dictionary mark the result as one, so
+// command that fits a language without namespaces (no `dict info`).
+// Subcommands that answer a dictionary mark the result as one, so
 // that `set d [dict create ...]` makes a dictionary variable.
 #include <cstring>
 #include <string>
@@ -319,6 +319,44 @@ int sub_update(interp* i, int argc, char** argv, void*) {
   return KORVA_OK;
 }
 
+// dict with dictVar ?key ...? body: each entry of the dictionary (at the end
+// of the key path) becomes a variable for the body; afterwards the
+// variables' values go back into those entries (an unset variable removes
+// its entry).
+int sub_with(interp* i, int argc, char** argv, void*) {
+  const char* var = argv[2];
+  char** path = argv + 3;
+  int depth = argc - 4;
+  Dict d;
+  bool exists = false;
+  if (!dicts::read_var(i, "dict", var, d, exists, true)) return KORVA_ERROR;
+  std::string text;
+  Dict inner;
+  if (!get_path(i, d.render().c_str(), path, depth, text) || !dicts::parse(i, "dict", text, inner)) return KORVA_ERROR;
+  for (const auto& [key, value] : inner.entries())
+    if (korvaAccessVar(i, key.c_str(), value.c_str(), 1) != KORVA_OK) return KORVA_ERROR;
+  int code = korvaEval(i, argv[argc - 1]);
+  if (code != KORVA_OK) return code;
+  std::string result = i->result;
+  if (!dicts::read_var(i, "dict", var, d, exists, true)) return KORVA_ERROR;
+  Dict now;
+  if (depth == 0) now = d;
+  else if (!get_path(i, d.render().c_str(), path, depth, text) || !dicts::parse(i, "dict", text, now)) return KORVA_ERROR;
+  for (const auto& entry : inner.entries()) {
+    if (korvaAccessVar(i, entry.first.c_str(), nullptr, 0) == KORVA_OK) now.set(entry.first, i->result);
+    else now.remove(entry.first);
+  }
+  if (depth == 0) {
+    d = now;
+  } else {
+    std::string rendered = now.render();
+    if (!change_path(i, d, path, depth, &rendered)) return KORVA_ERROR;
+  }
+  if (!dicts::write_var(i, "dict", var, d)) return KORVA_ERROR;
+  korvaSetResult(i, result);
+  return KORVA_OK;
+}
+
 const SubcommandDef kDictSubcommands[] = {
     {"append", change_entry<append_text>, 4, -1, "append dictVar key ?text ...?"},
     {"create", sub_create, 2, -1, "create ?key value ...?"},
@@ -338,6 +376,7 @@ const SubcommandDef kDictSubcommands[] = {
     {"unset", sub_unset, 4, -1, "unset dictVar key ?key ...?"},
     {"update", sub_update, 6, -1, "update dictVar key varName ?key varName ...? body"},
     {"values", sub_values, 3, 4, "values dictionary ?pattern?"},
+    {"with", sub_with, 4, -1, "with dictVar ?key ...? body"},
 };
 
 constexpr SubcommandTable kDictTable =
@@ -348,8 +387,7 @@ int cmd_dict(interp* i, int argc, char** argv, void*) { return korvaDispatchSubc
 const CommandDef kDictCommands[] = {
     {"dict", cmd_dict, 2, -1,
      "dict create|get|set|unset|exists|keys|values|size|for|map|filter|append|incr|lappend|merge|remove|replace|"
-     "update ... -- dictionaries: lists of keys and values in insertion order (Tcl 8.6's dict without with and "
-     "info)"},
+     "update|with ... -- dictionaries: lists of keys and values in insertion order (Tcl 8.6's dict without info)"},
 };
 
 }  // namespace

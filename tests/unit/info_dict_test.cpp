@@ -58,6 +58,10 @@ TEST(Dict, VariablesAsInTcl) {
       {"set d {a 1 b 2}; dict update d a x b y {set x 5; unset y}; set d", KORVA_OK, "a 5"},
       {"set d {a 1}; dict update d a x {set x 7}", KORVA_OK, "7"},
       {"set a(k) {p 1}; dict set a(k) q 2; set a(k)", KORVA_OK, "p 1 q 2"},
+      {"set d {a 1 b 2}; dict with d {set a 5; unset b; set c 9}; set d", KORVA_OK, "a 5"},
+      {"set d {x {a 1 b 2}}; dict with d x {set a [+ $a $b]}; set d", KORVA_OK, "x {a 3 b 2}"},
+      {"set d {a 1}; dict with d {+ $a 1}", KORVA_OK, "2"},
+      {"set d {a 1}; dict with d q {}", KORVA_ERROR, "dict: key \"q\" not known in dictionary at level 0 in root\r\n"},
       {"proc f {} {upvar d d; dict set d k v}; f; set d", KORVA_OK, "k v"},
   });
 }
