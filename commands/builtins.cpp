@@ -61,6 +61,8 @@ void korvaRegisterBuiltins(interp* i, unsigned flags) {
   register_debug_more_commands(i);
   register_procs_more_commands(i);
   register_list_functional_commands(i);
+  // Rows that only say "not available": after every family, so that they
+  // never take a name a family gives a real command.
   register_introspection_unavailable_commands(i);
   korvaInstallPreprocessorInterp();
 }
