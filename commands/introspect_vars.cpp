@@ -1,6 +1,6 @@
 // Looking at one variable: its type (`type`), its record (`inspect`), its
 // bytes (`dump`, also behind `struct dump`) and a struct member's text
-// (`item`, the command behind `struct item`).
+// (`item`, the same as `->`).
 #include <cstdlib>
 #include <cstdio>
 #include <string>
@@ -123,14 +123,13 @@ int cmd_dump(interp* i, int, char** argv, void*) {
   return KORVA_OK;
 }
 
-// `item S.f` is `struct item S.f`.
-int cmd_item(interp* i, int, char** argv, void*) {
-  Command* c = korvaGetCommand(i, "struct");
-  if (!c) return korvaError(i, argv[0], "No struct command");
-  std::string word0 = "struct", word1 = "item", name = argv[1];
-  char* words[4] = {word0.data(), word1.data(), name.data(), nullptr};
+// `item S.f` is the struct member read `->`: the evaluator itself reads a
+// field variable by running `->` with the words `item` and the name.
+int cmd_item(interp* i, int argc, char** argv, void*) {
+  Command* c = korvaGetCommand(i, "->");
+  if (!c) return korvaError(i, argv[0], "No struct member read command");
   korvaCmdFunc handler = c->handler;
-  return handler(i, 3, words, c->privdata);
+  return handler(i, argc, argv, c->privdata);
 }
 
 const CommandDef kIntrospectVarCommands[] = {
@@ -138,7 +137,7 @@ const CommandDef kIntrospectVarCommands[] = {
      "dump name -- the bytes of a struct's block (or of a variable's text) in hex, sixteen a line"},
     {"inspect", cmd_inspect, 2, 2,
      "inspect name -- a variable's record as a list: name type level const static pointer link length value"},
-    {"item", cmd_item, 2, 2, "item struct.member -- a struct member's text (struct item)"},
+    {"item", cmd_item, 2, 2, "item struct.member -- a struct member's text (the same as ->)"},
     {"type", cmd_type, 2, 2, "type name -- the type of a variable (auto, array, struct, field, dictionary, stack ...)"},
 };
 
