@@ -1,7 +1,8 @@
 // `info`: what the interpreter knows about its commands, procedures,
 // variables and frames. The subset of Tcl 8.6's command that fits a language
 // without namespaces: exists, commands, procs, body, args, default, level,
-// vars, globals, locals, script, cmdcount, complete, patchlevel, tclversion.
+// vars, globals, locals, script, cmdcount, complete, patchlevel, tclversion,
+// hostname, nameofexecutable, sharedlibextension.
 #include <cstring>
 #include <set>
 #include <string>
@@ -14,6 +15,8 @@
 #include "commands/whole_number.h"
 #include "expr/infix.h"
 #include "interp/korva.h"
+#include "platform/identity.h"
+#include "platform/process.h"
 #include "preproc/preprocess.h"
 #include "support/glob.h"
 #include "support/list_text.h"
@@ -129,6 +132,17 @@ int sub_script(interp* i, int, char**, void*) { return text_result(i, korva_scri
 int sub_cmdcount(interp* i, int, char**, void*) { return text_result(i, std::to_string(i->command_counter)); }
 int sub_complete(interp* i, int, char** argv, void*) { return flag_result(i, korvaScriptComplete(argv[2])); }
 int sub_version(interp* i, int, char**, void*) { return text_result(i, kKorvaVersion); }
+// The machine's names stay outside a sandboxed interpreter.
+int sub_executable(interp* i, int, char** argv, void*) {
+  if (i->sandboxed) return korvaError(i, "info", "%s is not available in a sandboxed interpreter", argv[1]);
+  return text_result(i, platform::executable_path());
+}
+int sub_hostname(interp* i, int, char** argv, void*) {
+  if (i->sandboxed) return korvaError(i, "info", "%s is not available in a sandboxed interpreter", argv[1]);
+  return text_result(i, platform::host_name());
+}
+// Plug-in modules are shared objects here (`lib` maps ".dll" to it).
+int sub_library_extension(interp* i, int, char**, void*) { return text_result(i, ".so"); }
 
 const SubcommandDef kInfoSubcommands[] = {
     {"args", sub_args, 3, 3, "args procname"},
@@ -139,11 +153,14 @@ const SubcommandDef kInfoSubcommands[] = {
     {"default", sub_default, 5, 5, "default procname parameter varname"},
     {"exists", sub_exists, 3, 3, "exists varname"},
     {"globals", sub_globals, 2, 3, "globals ?pattern?"},
+    {"hostname", sub_hostname, 2, 2, "hostname"},
     {"level", sub_level, 2, 3, "level ?number?"},
     {"locals", sub_locals, 2, 3, "locals ?pattern?"},
+    {"nameofexecutable", sub_executable, 2, 2, "nameofexecutable"},
     {"patchlevel", sub_version, 2, 2, "patchlevel"},
     {"procs", sub_procs, 2, 3, "procs ?pattern?"},
     {"script", sub_script, 2, 2, "script"},
+    {"sharedlibextension", sub_library_extension, 2, 2, "sharedlibextension"},
     {"tclversion", sub_version, 2, 2, "tclversion"},
     {"vars", sub_vars, 2, 3, "vars ?pattern?"},
 };
@@ -215,8 +232,8 @@ const CommandDef kIntrospectionCommands[] = {
 const CommandDef kInfoCommands[] = {
     {"info", cmd_info, 2, -1,
      "info exists|commands|procs|body|args|default|level|vars|globals|locals|script|cmdcount|complete|patchlevel|"
-     "tclversion ... -- what the interpreter knows (Tcl 8.6's info without namespaces and frames; info level N "
-     "gives the procedure name only)"},
+     "tclversion|hostname|nameofexecutable|sharedlibextension ... -- what the interpreter knows (Tcl 8.6's info "
+     "without namespaces and frames; info level N gives the procedure name only)"},
 };
 
 }  // namespace

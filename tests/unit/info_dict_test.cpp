@@ -150,6 +150,9 @@ TEST(Info, ProceduresAndVariables) {
       {"expr {[info tclversion] eq $tcl_version}", KORVA_OK, "1"},
       {"set n [info cmdcount]; expr {[info cmdcount] > $n}", KORVA_OK, "1"},
       {"info frame", KORVA_ERROR, nullptr},
+      {"info sharedlibextension", KORVA_OK, ".so"},
+      {"expr {[info nameofexecutable] ne {}}", KORVA_OK, "1"},
+      {"expr {[info hostname] ne {}}", KORVA_OK, "1"},
   });
 }
 
