@@ -156,6 +156,17 @@ TEST(Info, ProceduresAndVariables) {
   });
 }
 
+// A sandboxed interpreter does not tell the machine's names.
+TEST(Info, SandboxKeepsTheMachinesNames) {
+  TestInterp t;
+  t.get()->sandboxed = true;
+  EXPECT_EQ(t.eval("info hostname").code, KORVA_ERROR);
+  EXPECT_EQ(t.eval("info nameofexecutable").result,
+            "info: nameofexecutable is not available in a sandboxed interpreter at level 0 in root\r\n");
+  EXPECT_EQ(t.eval("trace file on").code, KORVA_ERROR);
+  EXPECT_EQ(t.eval("info sharedlibextension").result, ".so");
+}
+
 // The completeness test behind `info complete`, on texts the script parser
 // would not let through as words.
 TEST(Info, CompleteScripts) {
