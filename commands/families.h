@@ -45,3 +45,10 @@ void register_system_info_commands(interp* i); // getenv, setenv, pid, hostname,
 void register_system_run_commands(interp* i);  // shell, spawn, pipe
 void register_terminal_commands(interp* i);    // cls, gotoxy, textcolor, getkey, input, echo ...
 void register_memory_commands(interp* i);      // malloc, free, memcpy, setb, ofaddress, dumpmem ...
+void register_dict_commands(interp* i);         // dict (dict_cmd.cpp, dict_value.cpp)
+void register_info_commands(interp* i);         // info, is_proc, is_set, defined, args, arity, functions
+void register_introspect_var_commands(interp* i);  // type, inspect, dump, item
+void register_debug_more_commands(interp* i);   // trace, watch, debug, assert, dummy
+void register_procs_more_commands(interp* i);   // goto_block, call, clear, clearprocs, let, enum, loop ...
+void register_list_functional_commands(interp* i);  // filter, find, all, any, range, swap, K
+void register_introspection_unavailable_commands(interp* i);  // the names not available yet

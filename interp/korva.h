@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace korva {
@@ -461,6 +462,15 @@ int korvaDefineProc(interp* i, const char* cmd, const char* name, const char* pa
 // argv[0] the name its frame runs under, argv[1..] the arguments. Reports its
 // own failures.
 int korvaApplyLambda(interp* i, const char* cmd, const char* params, const char* body, int argc, char** argv);
+// One parameter of a script procedure, as `info args` and `info default` see it.
+struct korvaProcParam {
+  std::string name;
+  bool has_default = false;
+  std::string def;  // the default as stored (substituted at definition)
+};
+// The parameters and body of the script procedure `name` (empty items of the
+// parameter list left out); false when no procedure has that name.
+bool korvaProcDescription(interp* i, const char* name, std::vector<korvaProcParam>& params, std::string& body);
 // The operating-system command runner behind autoexec and `exec`.
 int korvaRunCommandLine(interp* i, int argc, char* const* argv);
 // The next error report is recorded but not printed (catch/try -quiet).
@@ -471,6 +481,15 @@ void korvaSetStepMode(bool on);
 void korvaSetExpandWarningLine(long line);
 // Whether the interpreter's debug mode is on (commands print their progress).
 bool korvaDebugMode();
+// Switches the debug mode (the `debug` command).
+void korvaSetDebugMode(bool on);
+// Whether trace lines go to the file "trace.log" instead of the console.
+bool korvaTraceToFile();
+void korvaSetTraceToFile(bool on);
+// Cuts a script into its commands as the evaluator would run them: the byte
+// offsets of each command's first character and one past its last (comments
+// and empty commands are left out). False when the text does not parse.
+bool korvaScriptCommands(const char* text, std::vector<std::pair<size_t, size_t>>& commands);
 
 // ---- Errors ----
 
