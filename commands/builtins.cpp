@@ -55,6 +55,7 @@ void korvaRegisterBuiltins(interp* i, unsigned flags) {
   register_display_commands(i);
   register_vars_commands(i);
   register_source_commands(i);
+  register_desktop_commands(i);
   korvaInstallPreprocessorInterp();
 }
 

@@ -25,3 +25,4 @@ void register_console_commands(interp* i);     // console
 void register_display_commands(interp* i);     // screen, inputbox
 void register_vars_commands(interp* i);        // vars
 void register_source_commands(interp* i);      // source
+void register_desktop_commands(interp* i);     // msgbox, clipboard, play_wav, stop_wav, doevents ...

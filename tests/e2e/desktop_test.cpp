@@ -1,0 +1,105 @@
+// msgbox and clipboard on a real X server: the message box's place, keys,
+// mouse and close box; the clipboard set by one korva and read by another.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "x_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kKorva = std::string(KORVA_BIN_DIR) + "/korva";
+
+unsigned long shown(const e2e::XServer& x, const std::string& title) {
+  unsigned long w = x.wait_for_window(title);
+  EXPECT_NE(w, 0u) << "no window titled " << title;
+  if (w) {
+    EXPECT_TRUE(x.wait_for_focus(w)) << "the message box did not take the focus";
+  }
+  return w;
+}
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry geometry(const e2e::XServer& x, unsigned long w) {
+  std::string out = x.xdotool({"getwindowgeometry", std::to_string(w)}).out;
+  std::smatch m;
+  Geometry g;
+  if (std::regex_search(out, m, std::regex(R"(Position: (\d+),(\d+).*\n\s*Geometry: (\d+)x(\d+))")))
+    g = {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+  return g;
+}
+
+TEST(MessageBox, KeysAnswerTheButtons) {
+  e2e::XServer x(800, 600);
+  ASSERT_TRUE(x.started()) << x.error();
+  struct Case {
+    const char* type;
+    std::vector<std::string> keys;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"ok", {"Return"}, "ok"},
+      {"okcancel", {"Return"}, "ok"},            // the first button has the focus
+      {"okcancel", {"Tab", "Return"}, "cancel"},
+      {"yesnocancel", {"Right", "space"}, "no"},
+      {"yesno", {"Escape"}, "no"},               // Escape: the last button
+      {"yesno", {"y"}, "yes"},                   // a button's first letter
+      {"retrycancel", {"alt+c"}, "cancel"},
+      {"abortretryignore", {"i"}, "ignore"},
+  };
+  for (const auto& c : cases) {
+    e2e::Child k = x.start({kKorva, "-c", std::string("puts <[msgbox {Disk nearly full} Notice ") + c.type + "]>"});
+    unsigned long w = shown(x, "Notice");
+    std::vector<std::string> args = {"key"};
+    args.insert(args.end(), c.keys.begin(), c.keys.end());
+    x.xdotool(args);
+    e2e::ProgramRun r = k.finish();
+    EXPECT_EQ(r.out, std::string("<") + c.answer + ">\n") << c.type << " " << r.err;
+    EXPECT_EQ(r.status, 0);
+    (void)w;
+  }
+}
+
+TEST(MessageBox, CentredAndAnsweredWithTheMouseOrTheCloseBox) {
+  e2e::XServer x(1000, 700);
+  ASSERT_TRUE(x.started()) << x.error();
+  e2e::Child k = x.start({kKorva, "-c", "puts <[msgbox {Save the changes?} Editor yesno]>"});
+  unsigned long w = shown(x, "Editor");
+  Geometry g = geometry(x, w);
+  EXPECT_EQ(g.x, (1000 - g.width) / 2);
+  EXPECT_EQ(g.y, (700 - g.height) / 2);
+  // Two buttons of 75 x 24, 8 apart, centred on a row 12 above the bottom:
+  // the middle of "No".
+  int no_x = (g.width - 158) / 2 + 83 + 37, no_y = g.height - 12 - 12;
+  x.xdotool({"mousemove", "--window", std::to_string(w), std::to_string(no_x), std::to_string(no_y), "click", "1"});
+  EXPECT_EQ(k.finish().out, "<no>\n");
+
+  e2e::Child closed = x.start({kKorva, "-c", "puts <[msgbox {Really?} Closing okcancel]>; puts done"});
+  w = shown(x, "Closing");
+  x.close_window(w);
+  EXPECT_EQ(closed.finish().out, "<cancel>\ndone\n");
+}
+
+TEST(Clipboard, SetByOneProgramReadByAnother) {
+  e2e::XServer x(640, 480);
+  ASSERT_TRUE(x.started()) << x.error();
+  EXPECT_EQ(x.run({kKorva, "-c", "puts <[clipboard]>"}).out, "<>\n");  // nobody holds it yet
+  // The setter ends at once (its background holder keeps none of its
+  // streams), and the text outlives it.
+  e2e::ProgramRun set = x.run({kKorva, "-c", "puts [clipboard {Grüße, 1 + 1 = 2}]"}, 5s);
+  EXPECT_FALSE(set.timed_out);
+  EXPECT_EQ(set.out, "1\n") << set.err;
+  EXPECT_EQ(x.run({kKorva, "-c", "puts <[clipboard]>"}).out, "<Grüße, 1 + 1 = 2>\n");
+  // Setting again takes it over from the first holder.
+  e2e::ProgramRun again = x.run({kKorva, "-c", "clipboard second; puts <[clipboard]>"});
+  EXPECT_EQ(again.out, "<second>\n") << again.err;
+  EXPECT_EQ(x.run({kKorva, "-c", "puts <[clipboard]>"}).out, "<second>\n");
+}
+
+}  // namespace
