@@ -42,6 +42,9 @@ int korvaInteractiveSession(interp* i, platform::LineEditor& editor) {
     std::string text;
     text.swap(command);
     if (blank(text)) continue;
+    // A text the preprocessor refuses leaves the result as it was: no stale
+    // result may show as this command's.
+    korvaSetResult(i, "");
     unsigned long reports = korvaPrintedReportCount();
     int code = korvaEvalScriptText(i, text, "cli");
     if (code == KORVA_EXIT) {

@@ -64,6 +64,7 @@ TEST(InteractiveSession, ResultsErrorsBlankLinesAndExit) {
     int status;
     const char* out;
     const char* err_has;
+    const char* err_lacks = nullptr;
   };
   const Case cases[] = {
       // An error is reported once, by the interpreter, and the session goes on.
@@ -75,8 +76,10 @@ TEST(InteractiveSession, ResultsErrorsBlankLinesAndExit) {
       {{"exit"}, 0, "", nullptr},
       // The end of input inside a command leaves without running it.
       {{"puts {open"}, 0, "\n", nullptr},
-      // Every line goes through the preprocessor, as a script's text does.
+      // Every line goes through the preprocessor, as a script's text does;
+      // a text it refuses shows its messages and nothing else.
       {{"#exit 4"}, 4, "", nullptr},
+      {{"+ 1 1", "b}"}, 0, "2\n\n", "too many }", "2\n"},
   };
   for (const auto& c : cases) {
     Session s = run_session(c.lines);
@@ -84,6 +87,9 @@ TEST(InteractiveSession, ResultsErrorsBlankLinesAndExit) {
     EXPECT_EQ(s.out, c.out) << c.lines[0];
     if (c.err_has) {
       EXPECT_NE(s.err.find(c.err_has), std::string::npos) << c.lines[0] << "\n" << s.err;
+    }
+    if (c.err_lacks) {
+      EXPECT_EQ(s.err.find(c.err_lacks), std::string::npos) << c.lines[0] << "\n" << s.err;
     }
   }
 }
