@@ -199,9 +199,11 @@ void answer_request(Display* d, const Atoms& a, const XSelectionRequestEvent& r,
 }
 
 // The owner process's start: a session of its own, nothing of ours open
-// but the pipe that says it is ready (moved to descriptor 3).
+// but the pipe that says it is ready (moved to descriptor 3), and no hold on
+// the folder it was started in.
 void detach(int ready) {
   setsid();
+  (void)!chdir("/");
   int kept = fcntl(ready, F_DUPFD, 10);  // out of the way of what follows
   int null = open("/dev/null", O_RDWR);
   if (null >= 0) {
