@@ -58,6 +58,12 @@ TEST(InteractiveSession, CommandsOverSeveralLinesRunWhenComplete) {
   EXPECT_EQ(s.prompts, (std::vector<std::string>{"% ", "> ", "> ", "% ", "% ", "> ", "% "}));
 }
 
+TEST(InteractiveSession, ABackslashAtTheEndJoinsTheNextLine) {
+  Session s = run_session({"puts [+ 1 \\", "2]", "puts a\\\\"});
+  EXPECT_EQ(s.out, "3\na\\\n\n");  // a pair of backslashes is one backslash, and no joining
+  EXPECT_EQ(s.prompts, (std::vector<std::string>{"% ", "> ", "% ", "% "}));
+}
+
 TEST(InteractiveSession, ResultsErrorsBlankLinesAndExit) {
   struct Case {
     std::vector<std::string> lines;
