@@ -86,14 +86,16 @@ TEST(InteractiveSession, CommandsResultsErrorsHistoryAndExit) {
   }
 }
 
-TEST(InteractiveSession, ExitStatusAndStartUpValues) {
+// Without XDG_STATE_HOME the history goes below the home folder.
+TEST(InteractiveSession, ExitStatusStartUpValuesAndTheDefaultHistory) {
   Home home("korva_repl_exit");
-  TerminalSession s(kKorva, {}, session_env(home, home.state()));
+  TerminalSession s(kKorva, {}, session_env(home, ""));
   ASSERT_TRUE(s.expect("% ")) << s.output();
   s.type("puts \"cli=$tcl_cli argc=$argc\"\r");
   EXPECT_TRUE(s.expect("cli=1 argc=0\r\n")) << s.output();
   s.type("exit 3\r");
   EXPECT_EQ(s.wait_exit(), 3) << s.output();
+  EXPECT_NE(read_text(home.path() + "/.local/state/korva/history").find("tcl_cli"), std::string::npos);
 }
 
 // A state folder that cannot be made (below a plain file) costs the history,

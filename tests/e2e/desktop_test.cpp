@@ -55,14 +55,13 @@ TEST(MessageBox, KeysAnswerTheButtons) {
   };
   for (const auto& c : cases) {
     e2e::Child k = x.start({kKorva, "-c", std::string("puts <[msgbox {Disk nearly full} Notice ") + c.type + "]>"});
-    unsigned long w = shown(x, "Notice");
+    shown(x, "Notice");
     std::vector<std::string> args = {"key"};
     args.insert(args.end(), c.keys.begin(), c.keys.end());
     x.xdotool(args);
     e2e::ProgramRun r = k.finish();
     EXPECT_EQ(r.out, std::string("<") + c.answer + ">\n") << c.type << " " << r.err;
     EXPECT_EQ(r.status, 0);
-    (void)w;
   }
 }
 
