@@ -79,6 +79,7 @@ int cmd_clipboard(interp* i, int argc, char** argv, void*) {
   switch (answer) {
     case platform::ClipboardAnswer::done:
     case platform::ClipboardAnswer::empty:
+      if (text.size() > i->max_value_bytes) return korvaError(i, argv[0], "Text too long for a value");
       korvaSetResult(i, argc == 1 ? text : std::string("1"));
       return KORVA_OK;
     case platform::ClipboardAnswer::no_display:
