@@ -4,6 +4,7 @@
 
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "x_server.h"
 
@@ -83,6 +84,44 @@ TEST(MessageBox, CentredAndAnsweredWithTheMouseOrTheCloseBox) {
   w = shown(x, "Closing");
   x.close_window(w);
   EXPECT_EQ(closed.finish().out, "<cancel>\ndone\n");
+}
+
+// Whether any pixel of `image` inside `r` (x, y, w, h) has `colour`.
+bool shows(const e2e::Image& image, int x, int y, int w, int h, uint32_t colour) {
+  for (int py = y; py < y + h && py < image.height; ++py)
+    for (int px = x; px < x + w && px < image.width; ++px)
+      if (image.at(px, py) == colour) return true;
+  return false;
+}
+
+TEST(MessageBox, DrawsItsLinesAndTheFocusedButton) {
+  e2e::XServer x(800, 600);
+  ASSERT_TRUE(x.started()) << x.error();
+  Geometry heights[2];
+  for (int lines = 1; lines <= 2; ++lines) {
+    std::string text = lines == 1 ? "{First line}" : "\"First line\nSecond line\"";
+    e2e::Child k = x.start({kKorva, "-c", "puts <[msgbox " + text + " Lines okcancel]>"});
+    unsigned long w = shown(x, "Lines");
+    Geometry g = geometry(x, w);
+    heights[lines - 1] = g;
+    e2e::Image image;
+    for (int tries = 0; tries < 40 && !shows(image, 0, 0, g.width, g.height, 0x0078d7); ++tries) {
+      std::this_thread::sleep_for(50ms);
+      image = x.capture(w);
+    }
+    // Text in black from (12, 12), one row of 20 pixels a line.
+    EXPECT_TRUE(shows(image, 12, 12, g.width - 24, 20, 0x000000)) << "no text on the first line";
+    if (lines == 2) {
+      EXPECT_TRUE(shows(image, 12, 32, g.width - 24, 20, 0x000000)) << "no text on the second line";
+    }
+    // OK, the first of two buttons, has the focus frame; Cancel has none.
+    int row = 2 * 75 + 8, first = (g.width - row) / 2, top = g.height - 12 - 24;
+    EXPECT_TRUE(shows(image, first, top, 75, 2, 0x0078d7));
+    EXPECT_FALSE(shows(image, first + 83, top, 75, 24, 0x0078d7));
+    x.xdotool({"key", "Return"});
+    EXPECT_EQ(k.finish().out, "<ok>\n");
+  }
+  EXPECT_EQ(heights[1].height, heights[0].height + 20);
 }
 
 TEST(Clipboard, SetByOneProgramReadByAnother) {
