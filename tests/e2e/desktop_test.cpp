@@ -1,6 +1,12 @@
 // msgbox and clipboard on a real X server: the message box's place, keys,
 // mouse and close box; the clipboard set by one korva and read by another.
+// gtest first: Xlib's None macro would clash with a gtest name.
 #include <gtest/gtest.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+
+#include <atomic>
 
 #include <regex>
 #include <string>
@@ -138,6 +144,160 @@ TEST(Clipboard, SetByOneProgramReadByAnother) {
   e2e::ProgramRun again = x.run({kKorva, "-c", "clipboard second; puts <[clipboard]>"});
   EXPECT_EQ(again.out, "<second>\n") << again.err;
   EXPECT_EQ(x.run({kKorva, "-c", "puts <[clipboard]>"}).out, "<second>\n");
+}
+
+// Another X client on the clipboard: it asks korva's holder for TARGETS and
+// STRING, and holds the clipboard itself to see what korva reads from an
+// owner that offers only STRING, or sends its text in INCR pieces.
+class OtherClient {
+ public:
+  explicit OtherClient(const std::string& display) : d_(XOpenDisplay(display.c_str())) {
+    if (!d_) return;
+    w_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 1, 1, 0, 0, 0);
+    clipboard_ = XInternAtom(d_, "CLIPBOARD", False);
+    utf8_ = XInternAtom(d_, "UTF8_STRING", False);
+    incr_ = XInternAtom(d_, "INCR", False);
+    property_ = XInternAtom(d_, "OTHER_CLIENT", False);
+  }
+  ~OtherClient() {
+    if (d_) XCloseDisplay(d_);
+  }
+  bool ok() const { return d_ != nullptr; }
+
+  // The clipboard converted to `target`: the property's type name and bytes.
+  std::pair<std::string, std::string> ask(const char* target) {
+    XConvertSelection(d_, clipboard_, XInternAtom(d_, target, False), property_, w_, CurrentTime);
+    XEvent e;
+    if (!next(e, SelectionNotify) || e.xselection.property == None) return {"", ""};
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(d_, w_, property_, 0, 1 << 20, True, AnyPropertyType, &type, &format, &items, &after, &data);
+    std::string bytes;
+    if (data && format == 8) bytes.assign(reinterpret_cast<char*>(data), items);
+    if (data && format == 32)
+      for (unsigned long k = 0; k < items; ++k) {
+        char* name = XGetAtomName(d_, reinterpret_cast<Atom*>(data)[k]);
+        bytes += std::string(name) + " ";
+        XFree(name);
+      }
+    if (data) XFree(data);
+    char* type_name = type ? XGetAtomName(d_, type) : nullptr;
+    std::string type_text = type_name ? type_name : "";
+    if (type_name) XFree(type_name);
+    return {type_text, bytes};
+  }
+
+  bool take() {
+    XSetSelectionOwner(d_, clipboard_, w_, CurrentTime);
+    return XGetSelectionOwner(d_, clipboard_) == w_;
+  }
+
+  // Serves the clipboard taken with `text` offered as STRING only (Latin-1),
+  // or as UTF8_STRING sent in INCR pieces of 1000 bytes, until `stop`.
+  void hold(const std::string& text, bool incr, const std::atomic<bool>& stop) {
+    Window requestor = 0;
+    Atom target_property = None;
+    size_t sent = 0;
+    bool sending = false;
+    while (!stop) {
+      XEvent e;
+      if (!next(e, -1, 50)) continue;
+      if (e.type == SelectionRequest) {
+        const XSelectionRequestEvent& r = e.xselectionrequest;
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.requestor = r.requestor;
+        reply.selection = r.selection;
+        reply.target = r.target;
+        reply.time = r.time;
+        reply.property = None;
+        if (!incr && r.target == XA_STRING) {
+          XChangeProperty(d_, r.requestor, r.property, XA_STRING, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+          reply.property = r.property;
+        } else if (incr && r.target == utf8_) {
+          long size = static_cast<long>(text.size());
+          XSelectInput(d_, r.requestor, PropertyChangeMask);
+          XChangeProperty(d_, r.requestor, r.property, incr_, 32, PropModeReplace,
+                          reinterpret_cast<unsigned char*>(&size), 1);
+          reply.property = r.property;
+          requestor = r.requestor;
+          target_property = r.property;
+          sent = 0;
+          sending = true;
+        }
+        XSendEvent(d_, r.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+        XFlush(d_);
+      } else if (e.type == PropertyNotify && sending && e.xproperty.window == requestor &&
+                 e.xproperty.atom == target_property && e.xproperty.state == PropertyDelete) {
+        // The requestor took the last piece: the next one, or the empty end.
+        size_t n = std::min<size_t>(1000, text.size() - sent);
+        XChangeProperty(d_, requestor, target_property, utf8_, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data() + sent), static_cast<int>(n));
+        XFlush(d_);
+        sent += n;
+        if (n == 0) sending = false;
+      }
+    }
+  }
+
+ private:
+  // The next event (of `type` unless -1) within `ms`.
+  bool next(XEvent& e, int type, int ms = 5000) {
+    for (int waited = 0; waited <= ms; waited += 10) {
+      while (XPending(d_)) {
+        XNextEvent(d_, &e);
+        if (type < 0 || e.type == type) return true;
+      }
+      pollfd fd = {ConnectionNumber(d_), POLLIN, 0};
+      poll(&fd, 1, 10);
+    }
+    return false;
+  }
+
+  Display* d_ = nullptr;
+  Window w_ = 0;
+  Atom clipboard_ = None, utf8_ = None, incr_ = None, property_ = None;
+};
+
+TEST(Clipboard, WhatOtherClientsSeeAndSend) {
+  e2e::XServer x(640, 480);
+  ASSERT_TRUE(x.started()) << x.error();
+  ASSERT_EQ(x.run({kKorva, "-c", "clipboard Grüße"}).status, 0);
+  {
+    OtherClient other(x.display());
+    ASSERT_TRUE(other.ok());
+    auto targets = other.ask("TARGETS");
+    EXPECT_EQ(targets.first, "ATOM");
+    for (const char* t : {"TARGETS", "UTF8_STRING", "STRING", "TEXT"})
+      EXPECT_NE(targets.second.find(t), std::string::npos) << targets.second;
+    EXPECT_EQ(other.ask("UTF8_STRING"), (std::pair<std::string, std::string>{"UTF8_STRING", "Grüße"}));
+    EXPECT_EQ(other.ask("STRING"), (std::pair<std::string, std::string>{"STRING", "Gr\xfc\xdf" "e"}));
+  }
+  struct Case {
+    std::string text;
+    bool incr;
+    std::string read;
+  };
+  std::string long_text;
+  for (int k = 0; k < 450; ++k) long_text += "line " + std::to_string(k) + "\n";
+  const Case cases[] = {
+      {"Gr\xfc\xdf" "e", false, "Grüße"},  // STRING only: Latin-1, read as UTF-8
+      {long_text, true, long_text},          // in pieces
+  };
+  for (const auto& c : cases) {
+    OtherClient owner(x.display());
+    ASSERT_TRUE(owner.ok());
+    ASSERT_TRUE(owner.take());
+    std::atomic<bool> stop{false};
+    std::thread holder([&] { owner.hold(c.text, c.incr, stop); });
+    e2e::ProgramRun r = x.run({kKorva, "-c", "puts -nonewline [clipboard]"});
+    stop = true;
+    holder.join();
+    EXPECT_EQ(r.out, c.read) << r.err;
+  }
 }
 
 }  // namespace
