@@ -37,6 +37,13 @@ std::vector<std::pair<std::string, std::string>> session_env(const Home& home, c
   return {{"HOME", home.path()}, {"XDG_STATE_HOME", state}, {"TERM", "xterm"}, {"NO_COLOR", "1"}};
 }
 
+// Waits for `prompt` and for the line editor to take the keys, then types them.
+bool answer(TerminalSession& s, const std::string& prompt, const std::string& keys) {
+  if (!s.expect(prompt) || !s.wait_for_raw_mode()) return false;
+  s.type(keys);
+  return true;
+}
+
 std::string read_text(const std::string& path) {
   std::ifstream in(path);
   std::ostringstream all;
@@ -49,28 +56,23 @@ TEST(InteractiveSession, CommandsResultsErrorsHistoryAndExit) {
   {
     TerminalSession s(kKorva, {}, session_env(home, home.state()));
     ASSERT_TRUE(s.started());
-    ASSERT_TRUE(s.expect("% ")) << s.output();
     // A procedure typed over three lines: the open braces ask for more.
-    s.type("proc twice {x} {\r");
-    ASSERT_TRUE(s.expect("> ")) << s.output();
-    s.type("  return [* $x 2]\r");
-    ASSERT_TRUE(s.expect("> ")) << s.output();
-    s.type("}\r");
-    ASSERT_TRUE(s.expect("% ")) << s.output();
-    s.type("twice 21\r");
-    EXPECT_TRUE(s.expect("42\r\n% ")) << s.output();
+    ASSERT_TRUE(answer(s, "% ", "proc twice {x} {\r")) << s.output();
+    ASSERT_TRUE(answer(s, "> ", "  return [* $x 2]\r")) << s.output();
+    ASSERT_TRUE(answer(s, "> ", "}\r")) << s.output();
+    ASSERT_TRUE(answer(s, "% ", "twice 21\r")) << s.output();
+    EXPECT_TRUE(s.expect("42\r\n")) << s.output();
     // An error is reported and the session goes on.
-    s.type("error oops-[+ 1 1]\r");
+    ASSERT_TRUE(answer(s, "% ", "error oops-[+ 1 1]\r")) << s.output();
     EXPECT_TRUE(s.expect("oops-2")) << s.output();
-    EXPECT_TRUE(s.expect("% ")) << s.output();
-    s.type("twice 4\r");
-    EXPECT_TRUE(s.expect("8\r\n% ")) << s.output();
+    ASSERT_TRUE(answer(s, "% ", "twice 4\r")) << s.output();
+    EXPECT_TRUE(s.expect("8\r\n")) << s.output();
     // The Up arrow brings the last line back; Enter runs it again.
-    s.type("puts hello-[+ 1 2]\r");
-    EXPECT_TRUE(s.expect("hello-3\r\n% ")) << s.output();
-    s.type(kUp + "\r");
-    EXPECT_TRUE(s.expect("hello-3\r\n% ")) << s.output();
-    s.type("exit\r");
+    ASSERT_TRUE(answer(s, "% ", "puts hello-[+ 1 2]\r")) << s.output();
+    EXPECT_TRUE(s.expect("hello-3\r\n")) << s.output();
+    ASSERT_TRUE(answer(s, "% ", kUp + "\r")) << s.output();
+    EXPECT_TRUE(s.expect("hello-3\r\n")) << s.output();
+    ASSERT_TRUE(answer(s, "% ", "exit\r")) << s.output();
     EXPECT_EQ(s.wait_exit(), 0) << s.output();
   }
   std::string history = read_text(home.state() + "/korva/history");
@@ -78,10 +80,9 @@ TEST(InteractiveSession, CommandsResultsErrorsHistoryAndExit) {
   {
     // The next session recalls the last one's lines; Ctrl-D leaves it.
     TerminalSession s(kKorva, {}, session_env(home, home.state()));
-    ASSERT_TRUE(s.expect("% ")) << s.output();
-    s.type(kUp + kUp + "\r");  // past "exit" to the puts
-    EXPECT_TRUE(s.expect("hello-3\r\n% ")) << s.output();
-    s.type("\x04");
+    ASSERT_TRUE(answer(s, "% ", kUp + kUp + "\r")) << s.output();  // past "exit" to the puts
+    EXPECT_TRUE(s.expect("hello-3\r\n")) << s.output();
+    ASSERT_TRUE(answer(s, "% ", "\x04")) << s.output();
     EXPECT_EQ(s.wait_exit(), 0) << s.output();
   }
 }
@@ -90,10 +91,9 @@ TEST(InteractiveSession, CommandsResultsErrorsHistoryAndExit) {
 TEST(InteractiveSession, ExitStatusStartUpValuesAndTheDefaultHistory) {
   Home home("korva_repl_exit");
   TerminalSession s(kKorva, {}, session_env(home, ""));
-  ASSERT_TRUE(s.expect("% ")) << s.output();
-  s.type("puts \"cli=$tcl_cli argc=$argc\"\r");
+  ASSERT_TRUE(answer(s, "% ", "puts \"cli=$tcl_cli argc=$argc\"\r")) << s.output();
   EXPECT_TRUE(s.expect("cli=1 argc=0\r\n")) << s.output();
-  s.type("exit 3\r");
+  ASSERT_TRUE(answer(s, "% ", "exit 3\r")) << s.output();
   EXPECT_EQ(s.wait_exit(), 3) << s.output();
   EXPECT_NE(read_text(home.path() + "/.local/state/korva/history").find("tcl_cli"), std::string::npos);
 }
@@ -105,10 +105,9 @@ TEST(InteractiveSession, RunsWithoutAWritableHistory) {
   std::string blocker = home.path() + "/file";
   std::ofstream(blocker) << "not a folder\n";
   TerminalSession s(kKorva, {}, session_env(home, blocker + "/state"));
-  ASSERT_TRUE(s.expect("% ")) << s.output();
-  s.type("+ 40 2\r");
-  EXPECT_TRUE(s.expect("42\r\n% ")) << s.output();
-  s.type("exit\r");
+  ASSERT_TRUE(answer(s, "% ", "+ 40 2\r")) << s.output();
+  EXPECT_TRUE(s.expect("42\r\n")) << s.output();
+  ASSERT_TRUE(answer(s, "% ", "exit\r")) << s.output();
   EXPECT_EQ(s.wait_exit(), 0) << s.output();
   EXPECT_FALSE(fs::exists(blocker + "/state"));
 }

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -88,6 +89,17 @@ bool TerminalSession::expect(const std::string& text, int timeout_ms) {
       return true;
     }
     if (!read_more(ms_left(deadline)) && (master_ < 0 || ms_left(deadline) == 0)) return false;
+  }
+}
+
+bool TerminalSession::wait_for_raw_mode(int timeout_ms) {
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    termios t{};
+    // On Linux the terminal's settings are read through the master side too.
+    if (master_ >= 0 && tcgetattr(master_, &t) == 0 && !(t.c_lflag & ICANON)) return true;
+    if (master_ < 0 || ms_left(deadline) == 0) return false;
+    read_more(5);  // keeps the output drained meanwhile
   }
 }
 

@@ -24,6 +24,11 @@ class TerminalSession {
   // Waits until `text` shows in the output after what earlier expects
   // matched; true when it did within `timeout_ms`.
   bool expect(const std::string& text, int timeout_ms = 10000);
+  // Waits until the program has taken the terminal out of line mode (ICANON
+  // off), as a line editor does while it reads keys: keys typed before that
+  // are handled by the terminal's line discipline (echoed, Ctrl-D taken as
+  // an end of line) instead of reaching the editor.
+  bool wait_for_raw_mode(int timeout_ms = 10000);
   // Types keys at the terminal ("\r" is Enter, "\x1b[A" the Up arrow).
   void type(const std::string& keys);
   // Waits for the program to end: its exit status, or -1 when it was still
