@@ -84,6 +84,7 @@ void korvaRegisterBuiltins(interp* i, unsigned flags) {
   // Rows that only say "not available": after every family, so that they
   // never take a name a family gives a real command.
   register_introspection_unavailable_commands(i);
+  register_desktop_commands(i);
   korvaInstallPreprocessorInterp();
 }
 

@@ -360,6 +360,13 @@ int korvaEval(interp* i, const char* text, int words_only = 0);
 inline int korvaEval(interp* i, const std::string& text, int words_only = 0) {
   return korvaEval(i, text.c_str(), words_only);
 }
+// Whether `text` ends outside every brace, bracketed command and double
+// quote the parser would leave open, so that it may be run as it is; false
+// when the last word goes on past the end (an interactive reader then asks
+// for another line). Other faults of the text count as complete: evaluating
+// it reports them.
+bool korvaCommandComplete(const char* text);
+
 // Substitution of a text without evaluating it as a script: bracketed
 // commands, $ references and backslash escapes, each when its flag is on.
 enum : int { KORVA_SUBST_COMMANDS = 1, KORVA_SUBST_VARIABLES = 2, KORVA_SUBST_BACKSLASHES = 4 };
@@ -496,6 +503,10 @@ bool korvaScriptCommands(const char* text, std::vector<std::pair<size_t, size_t>
 // Records, hands to `on_error`, or prints a message. Returns 1 when recorded,
 // 0 when dropped or taken over by on_error.
 int korvaReportError(interp* i, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// How many error reports have been printed so far: a caller that sees an
+// error code with no new report printed (`error` only sets the result) shows
+// the result itself, as the interactive command line does.
+unsigned long korvaPrintedReportCount();
 // Reports "cmd: <text> at level N in NAME\r\n" and returns KORVA_ERROR: the
 // message convention of every command.
 int korvaError(interp* i, const char* cmd, const char* format, ...) __attribute__((format(printf, 3, 4)));
