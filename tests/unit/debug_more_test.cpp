@@ -111,9 +111,9 @@ TEST(Assert, FailsOnAFalseConditionUnlessNdebug) {
       {"catch {assert {== 1 2}}", KORVA_OK, "1"},
       {"dummy a b c", KORVA_OK, ""},
   });
-  korva_assertions_enabled = false;
+  korvaPreprocessor().assertions_enabled = false;
   EXPECT_EQ(run_script("assert {== 1 2}").code, KORVA_OK);
-  korva_assertions_enabled = true;
+  korvaPreprocessor().assertions_enabled = true;
 }
 
 TEST(GotoBlock, JumpsToLabelsOfTheBlock) {
