@@ -181,7 +181,7 @@ int cmd_debug(interp* i, int argc, char** argv, void*) {
 // chooses command or infix expression). `#define NDEBUG` in a script turns
 // every assert off.
 int cmd_assert(interp* i, int argc, char** argv, void*) {
-  if (!korva_assertions_enabled) return korvaSetResult(i, "", 0), KORVA_OK;
+  if (!korvaPreprocessor().assertions_enabled) return korvaSetResult(i, "", 0), KORVA_OK;
   std::string outcome;
   int code = korvaEvalIfCondition(i, argv[1], true, outcome);
   if (code != KORVA_OK) return code;

@@ -128,7 +128,7 @@ int sub_locals(interp* i, int argc, char** argv, void*) {
   return frame_vars(i, i->callframe, pattern_of(argc, argv), true);
 }
 
-int sub_script(interp* i, int, char**, void*) { return text_result(i, korva_script_file); }
+int sub_script(interp* i, int, char**, void*) { return text_result(i, korvaPreprocessor().script_file); }
 int sub_cmdcount(interp* i, int, char**, void*) { return text_result(i, std::to_string(i->command_counter)); }
 int sub_complete(interp* i, int, char** argv, void*) { return flag_result(i, korvaScriptComplete(argv[2])); }
 int sub_version(interp* i, int, char**, void*) { return text_result(i, kKorvaVersion); }

@@ -51,9 +51,6 @@ int console_read_key();
 // no terminal (a pipe's bytes are the script's, not key presses).
 int console_poll_key();
 
-// Whether standard input is a terminal (key reads have someone to ask).
-bool console_input_is_terminal();
-
 // Waits up to `timeout_ms` (forever when negative) for a key at the terminal
 // and answers it as console_read_key does; -1 when the time ran out, at end of
 // input, or at once when standard input is no terminal.

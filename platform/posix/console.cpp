@@ -170,8 +170,6 @@ int console_poll_key() {
   return read(0, &c, 1) == 1 ? c : -1;
 }
 
-bool console_input_is_terminal() { return isatty(0) == 1; }
-
 int console_wait_key(long timeout_ms) {
   if (!console_input_is_terminal()) return -1;
   console_flush(Stream::out);

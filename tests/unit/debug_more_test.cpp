@@ -111,9 +111,10 @@ TEST(Assert, FailsOnAFalseConditionUnlessNdebug) {
       {"catch {assert {== 1 2}}", KORVA_OK, "1"},
       {"dummy a b c", KORVA_OK, ""},
   });
-  korva_assertions_enabled = false;
-  EXPECT_EQ(run_script("assert {== 1 2}").code, KORVA_OK);
-  korva_assertions_enabled = true;
+  TestInterp t;  // made first: making an interpreter here resets the process record
+  korvaPreprocessor().assertions_enabled = false;
+  EXPECT_EQ(t.eval("assert {== 1 2}").code, KORVA_OK);
+  korvaPreprocessor().assertions_enabled = true;
 }
 
 TEST(GotoBlock, JumpsToLabelsOfTheBlock) {
