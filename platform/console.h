@@ -31,6 +31,8 @@ int console_current_color();
 void console_clear_eol(Stream s);
 
 bool console_is_terminal(Stream s);
+// Whether standard input is a terminal (someone typing, not a pipe or file).
+bool console_input_is_terminal();
 // Brings the console window up; a terminal is always up, so this does nothing here.
 void console_show();
 

@@ -154,6 +154,8 @@ bool console_flush(Stream s) {
   return std::fflush(file_of(s)) == 0;
 }
 
+bool console_input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
+
 int console_read_key() {
   console_flush(Stream::out);
   unsigned char c = 0;
