@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "commands/families.h"
-#include "commands/script_text.h"
 #include "commands/startup_vars.h"
 #include "commands/subcommands.h"
 #include "commands/whole_number.h"
@@ -130,7 +129,7 @@ int sub_locals(interp* i, int argc, char** argv, void*) {
 
 int sub_script(interp* i, int, char**, void*) { return text_result(i, korvaPreprocessor().script_file); }
 int sub_cmdcount(interp* i, int, char**, void*) { return text_result(i, std::to_string(i->command_counter)); }
-int sub_complete(interp* i, int, char** argv, void*) { return flag_result(i, korvaScriptComplete(argv[2])); }
+int sub_complete(interp* i, int, char** argv, void*) { return flag_result(i, korvaCommandComplete(argv[2])); }
 int sub_version(interp* i, int, char**, void*) { return text_result(i, kKorvaVersion); }
 // The machine's names stay outside a sandboxed interpreter.
 int sub_executable(interp* i, int, char** argv, void*) {

@@ -362,8 +362,9 @@ inline int korvaEval(interp* i, const std::string& text, int words_only = 0) {
 }
 // Whether `text` ends outside every brace, bracketed command and double
 // quote the parser would leave open, so that it may be run as it is; false
-// when the last word goes on past the end (an interactive reader then asks
-// for another line). Other faults of the text count as complete: evaluating
+// when the last word goes on past the end or the text ends in a backslash
+// that continues the line (an interactive reader then asks for another
+// line; `info complete` answers the same). Other faults of the text count as complete: evaluating
 // it reports them.
 bool korvaCommandComplete(const char* text);
 

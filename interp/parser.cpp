@@ -319,8 +319,23 @@ void korvaInitParser(korvaParser* p, const char* text, long length) {
   p->unclosed = 0;
 }
 
+namespace {
+
+// A text ending in a backslash (alone or before a last line end) that escapes
+// nothing yet goes on in the next line.
+bool ends_in_continuation(const char* text) {
+  size_t n = std::strlen(text);
+  if (n > 0 && text[n - 1] == '\n') --n;
+  size_t backslashes = 0;
+  while (backslashes < n && text[n - 1 - backslashes] == '\\') ++backslashes;
+  return backslashes % 2 == 1;
+}
+
+}  // namespace
+
 bool korvaCommandComplete(const char* text) {
   if (!text) return true;
+  if (ends_in_continuation(text)) return false;
   korvaParser p;
   korvaInitParser(&p, text);
   do {

@@ -19,14 +19,6 @@ void flush_console() {
 
 bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
-// A line that ends in an unpaired backslash goes on: the preprocessor joins
-// it with the next one, as in a script.
-bool joined_with_next(const std::string& line) {
-  size_t backslashes = 0;
-  for (auto c = line.rbegin(); c != line.rend() && *c == '\\'; ++c) ++backslashes;
-  return korvaOptions.preprocessor && backslashes % 2 == 1;
-}
-
 }  // namespace
 
 int korvaInteractiveSession(interp* i, platform::LineEditor& editor) {
@@ -46,7 +38,9 @@ int korvaInteractiveSession(interp* i, platform::LineEditor& editor) {
     if (!blank(line)) editor.remember(line);
     command += line;
     command += '\n';
-    if (joined_with_next(line) || !korvaCommandComplete(command.c_str())) continue;
+    // A command goes on while something is open or its line ends in a
+    // backslash that continues it.
+    if (!korvaCommandComplete(command.c_str())) continue;
     std::string text;
     text.swap(command);
     if (blank(text)) continue;

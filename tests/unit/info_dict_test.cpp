@@ -2,7 +2,6 @@
 // type, inspect, dump, item), and dict with dictionary variables.
 #include <gtest/gtest.h>
 
-#include "commands/script_text.h"
 #include "korva_test.h"
 
 namespace {
@@ -167,8 +166,10 @@ TEST(Info, SandboxKeepsTheMachinesNames) {
   EXPECT_EQ(t.eval("info sharedlibextension").result, ".so");
 }
 
-// The completeness test behind `info complete`, on texts the script parser
-// would not let through as words.
+// The completeness test behind `info complete` and the command line: the
+// parser's own reading, which differs from Tcl's where the language does (a
+// quote inside a word opens a quoted part; a "]" in quotes inside brackets
+// still ends the bracket).
 TEST(Info, CompleteScripts) {
   struct Row {
     const char* text;
@@ -179,18 +180,18 @@ TEST(Info, CompleteScripts) {
       {"set x {a\\}", false},
       {"set x {a\\}}", true},
       {"set x [foo", false},
-      {"set x [list \"]\"]", true},
+      {"set x [list \"]\"]", false},
       {"set x \"a[b]\"", true},
       {"set x \"ab", false},
       {"set x \\", false},
       {"set x \\\n", false},
       {"# a comment with {\nset y 1", true},
       {"set x a{b", true},
-      {"set x a\"b", true},
+      {"set x a\"b", false},
       {"proc f {} {\n  set x 1\n", false},
       {"set x ]", true},
   };
-  for (const Row& row : rows) EXPECT_EQ(korvaScriptComplete(row.text), row.complete) << row.text;
+  for (const Row& row : rows) EXPECT_EQ(korvaCommandComplete(row.text), row.complete) << row.text;
 }
 
 TEST(Info, StandAloneQuestions) {
