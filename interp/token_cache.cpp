@@ -11,12 +11,17 @@ namespace {
 constexpr size_t kMaxText = 64 * 1024;
 constexpr size_t kMaxBytes = 2 * 1024 * 1024;
 
-// Parses `text` to the end the way the evaluator drives the parser; null when
-// the parser reports an error (the evaluator then reports it, live).
-std::shared_ptr<korvaTokenStream> record(std::string_view text) {
+}  // namespace
+
+std::shared_ptr<const korvaTokenStream> korvaRecordTokens(std::string_view text, const korvaBracketHint* hint) {
+  if (text.size() > kMaxText) return nullptr;
   auto stream = std::make_shared<korvaTokenStream>();
   korvaParser p;
   korvaInitParser(&p, text.data(), static_cast<long>(text.size()));
+  if (hint && hint->ends) {
+    p.bracket_ends = hint->ends;
+    p.bracket_base = hint->base;
+  }
   for (;;) {
     if (korvaGetToken(&p)) return nullptr;
     korvaCachedToken t{};
@@ -28,13 +33,16 @@ std::shared_ptr<korvaTokenStream> record(std::string_view text) {
     t.type = static_cast<int8_t>(p.type);
     t.insidequote = static_cast<int8_t>(p.insidequote);
     stream->tokens.push_back(t);
+    stream->extra.emplace_back();
+    if (p.type == PT_CMD && p.cmd_ends) {
+      stream->extra.back().ends = p.cmd_ends;
+      stream->extra.back().base = p.cmd_base;
+    }
     if (p.type == PT_EOF) return stream;
     // The evaluator reads {*} as a separator unless a quote follows it.
     if (p.type == PT_EXPAND && !(p.len > 0 && *p.p == '"')) p.type = PT_SEP;
   }
 }
-
-}  // namespace
 
 std::shared_ptr<const korvaTokenStream> korvaTokenCache::find(std::string_view text) {
   if (text.size() > kMaxText) return nullptr;
@@ -54,9 +62,9 @@ std::shared_ptr<const korvaTokenStream> korvaTokenCache::find(std::string_view t
     seen = hash;
     return nullptr;
   }
-  std::shared_ptr<const korvaTokenStream> stream = record(text);
+  std::shared_ptr<const korvaTokenStream> stream = korvaRecordTokens(text);
   if (!stream) return nullptr;
-  size_t bytes = text.size() + stream->tokens.size() * sizeof(korvaCachedToken);
+  size_t bytes = text.size() + stream->tokens.size() * (sizeof(korvaCachedToken) + sizeof(korvaTokenExtra));
   if (bytes_ + bytes > kMaxBytes) clear();
   Entry e;
   e.text = std::make_unique<char[]>(text.size());

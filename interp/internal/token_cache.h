@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "interp/internal/parser.h"
+#include "interp/korva.h"
 
 // One token and the parser's state right after it, as offsets into the text.
 struct korvaCachedToken {
@@ -20,9 +21,42 @@ struct korvaCachedToken {
   int8_t insidequote;
 };
 
+struct korvaCaches;
+
+// What evaluations of a recorded stream learn about one token and keep for
+// the next ones (the stream is shared; these are filled in as it runs).
+struct korvaTokenExtra {
+  // A literal token's text as one value every evaluation shares.
+  korva::Value literal;
+  // A bracketed command: the bracket ends the recording scan found inside it
+  // (null: none), and its own recorded stream once it has run.
+  std::shared_ptr<const korvaBracketEnds> ends;
+  long base = 0;
+  std::shared_ptr<const struct korvaTokenStream> nested;
+  bool nested_tried = false;
+  // A command word: the record it named in the interpreter whose caches are
+  // `owner`, valid while their command epoch is still `epoch`.
+  std::weak_ptr<korvaCaches> owner;
+  uint64_t epoch = 0;
+  Command* command = nullptr;
+};
+
 struct korvaTokenStream {
   std::vector<korvaCachedToken> tokens;  // ends with the PT_EOF token
+  mutable std::vector<korvaTokenExtra> extra;  // one per token
 };
+
+// The recorded stream of a script value, kept with the value.
+struct korvaScriptForm : korva::ValueForm {
+  std::shared_ptr<const korvaTokenStream> stream;
+};
+
+// Parses `text` to the end the way the evaluator drives the parser (with the
+// bracket ends an enclosing scan found, when given); null when the parser
+// reports an error (the evaluator then reports it, live) or the text is too
+// long to keep.
+std::shared_ptr<const korvaTokenStream> korvaRecordTokens(std::string_view text,
+                                                          const korvaBracketHint* hint = nullptr);
 
 class korvaTokenCache {
  public:
