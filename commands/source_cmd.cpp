@@ -15,10 +15,10 @@ int cmd_source(interp* i, int, char** argv, void*) {
   std::string path = korvaOptions.escape ? korva::unescape_text(argv[1]) : std::string(argv[1]);
   std::string text, reason;
   if (!platform::read_file(path, text, reason)) return korvaError(i, argv[0], "Can't read '%s': %s", path.c_str(), reason.c_str());
-  std::string saved = korva_script_file;
-  korva_script_file = path;
+  std::string saved = korvaPreprocessor().script_file;
+  korvaPreprocessor().script_file = path;
   int code = korvaEvalScriptText(i, std::move(text), "source");
-  korva_script_file = saved;
+  korvaPreprocessor().script_file = saved;
   // `return` in the file ends the file, not the procedure that sourced it.
   return code == KORVA_RETURN ? KORVA_OK : code;
 }

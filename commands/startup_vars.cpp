@@ -21,11 +21,9 @@ void set_const(interp* i, const char* name, const std::string& value) {
 }
 
 // The list the program's interpreter got its start-up variables from; a
-// private interpreter is given the same.
-std::vector<std::string>& start_list() {
-  static std::vector<std::string> list;
-  return list;
-}
+// private interpreter is given the same. Kept in the process record.
+const char kStartListSlot = 0;
+std::vector<std::string>& start_list() { return korvaProcessSlot<std::vector<std::string>>(&kStartListSlot); }
 
 void remember_start_list(int count, const char* const* list) {
   std::vector<std::string> copy;

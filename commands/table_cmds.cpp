@@ -177,9 +177,14 @@ const OptionRow kOptions[] = {
 };
 constexpr size_t kOptionCount = sizeof kOptions / sizeof kOptions[0];
 
-// The values `push` saved; they start as the values current at the first use of `option`.
-bool g_saved[kOptionCount];
-bool g_saved_ready = false;
+// The values `push` saved; they start as the values current at the first use
+// of `option`. Kept in the process record, like the options themselves.
+struct SavedOptions {
+  bool ready = false;
+  bool values[kOptionCount] = {};
+};
+const char kSavedOptionsSlot = 0;
+SavedOptions& saved_options() { return korvaProcessSlot<SavedOptions>(&kSavedOptionsSlot); }
 
 // Applies a new value with the options that go with it.
 void apply_option(size_t k, bool on) {
@@ -204,9 +209,10 @@ void print_options() {
 }
 
 int cmd_option(interp* i, int argc, char** argv, void*) {
-  if (!g_saved_ready) {
-    for (size_t k = 0; k < kOptionCount; ++k) g_saved[k] = *kOptions[k].flag;
-    g_saved_ready = true;
+  SavedOptions& saved = saved_options();
+  if (!saved.ready) {
+    for (size_t k = 0; k < kOptionCount; ++k) saved.values[k] = *kOptions[k].flag;
+    saved.ready = true;
   }
   if (argc == 1) {
     print_options();
@@ -231,8 +237,8 @@ int cmd_option(interp* i, int argc, char** argv, void*) {
     else if (korva::text_equal(word, "reset", 0, true)) reset = true;
     else return korvaSetResult(i, "ON"), KORVA_OK;
   }
-  if (push) g_saved[k] = *kOptions[k].flag;
-  if (pop) apply_option(k, g_saved[k]);
+  if (push) saved.values[k] = *kOptions[k].flag;
+  if (pop) apply_option(k, saved.values[k]);
   if (reset) {
     // No configuration file is named, so there is no stored value to reload;
     // `breakpoint` has none anyway and is switched on.

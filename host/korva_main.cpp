@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     script_name = argv[first];
-    korva_script_file = full_path(script_name);
+    korvaPreprocessor().script_file = full_path(script_name);
     first_arg = first + 1;
   } else {
     std::string reason;

@@ -12,11 +12,6 @@
 #include "support/ascii_compare.h"
 #include "support/diagnostics.h"
 
-interp* _pglobal_interp = nullptr;
-korvaOptionSet korvaOptions;
-korvaProcessState korva_state;
-long korva_source_position = 0;
-
 namespace {
 
 // ORDER RESULT

@@ -251,8 +251,31 @@ T& korvaExtension(interp* i, const void* key) {
   return *static_cast<T*>(slot.get());
 }
 
-// The process-wide interpreter: the record the program runs its script in.
-extern interp* _pglobal_interp;
+// ---- The process record ----
+//
+// What is process-wide by design lives in one record with one reset
+// (interp/process.cpp): the core's part (the process-wide interpreter, the
+// options, the core's switches, depths and command stack, the progress
+// number) and slots for the layers above (the preprocessor's switches, the
+// option stack, the start-up list, the plug-in host's module list). A slot is
+// keyed by an address its owner chooses and made value-initialised on first
+// use; owners reach it on every use rather than keep the reference, because a
+// reset replaces it.
+std::shared_ptr<void>& korvaProcessSlotRef(const void* key);
+template <class T>
+T& korvaProcessSlot(const void* key) {
+  std::shared_ptr<void>& slot = korvaProcessSlotRef(key);
+  if (!slot) slot = std::make_shared<T>();
+  return *static_cast<T*>(slot.get());
+}
+// Puts the whole record back to its start-up values and empties every slot.
+// Only while no interpreter exists: the tests and fuzz targets call it before
+// they make one.
+void korvaResetProcess();
+
+// The process-wide interpreter: the record the program runs its script in
+// (a name for the record's field).
+extern interp*& _pglobal_interp;
 
 // Process-wide interpreter options, switched by the `option` command.
 struct korvaOptionSet {
@@ -265,7 +288,7 @@ struct korvaOptionSet {
   bool stacktrace = false;
   bool breakpoint = false;
 };
-extern korvaOptionSet korvaOptions;
+extern korvaOptionSet& korvaOptions;  // the record's options
 
 // Sets the process-wide interpreter state (the global interpreter pointer,
 // the options, the core's switches, depths and command stack, the progress
@@ -506,4 +529,4 @@ inline bool korvaSpendBudget(interp* i, const char* who) {
 void korvaReportCodedError(interp* i, int number, const char* message);
 void korvaReportException(const char* name, const char* detail);
 // The progress number that exception reports print.
-extern long korva_source_position;
+extern long& korva_source_position;

@@ -3,12 +3,17 @@
 
 #include <algorithm>
 
+#include "interp/korva.h"
 #include "support/ascii_compare.h"
 
-std::vector<LoadedModule>& korvaModules() {
-  static std::vector<LoadedModule> modules;
-  return modules;
-}
+namespace {
+const char kModulesSlot = 0;
+}  // namespace
+
+// Kept in the process record. A reset forgets the list but leaves the
+// libraries mapped: closing one whose commands an interpreter may still hold
+// would not be safe.
+std::vector<LoadedModule>& korvaModules() { return korvaProcessSlot<std::vector<LoadedModule>>(&kModulesSlot); }
 
 LoadedModule* korvaFindModule(const std::string& name) {
   for (auto& m : korvaModules())

@@ -76,8 +76,8 @@ bool special_token_value(int token, long line, std::string& value) {
     case kTokDate: value = format_date("Ymd", platform::local_calendar_time()); return true;
     case kTokTime: value = format_date("H:i:s", platform::local_calendar_time()); return true;
     case kTokFile:
-      if (korva_script_file.empty()) return false;
-      value = escape_text(korva_script_file);
+      if (korvaPreprocessor().script_file.empty()) return false;
+      value = escape_text(korvaPreprocessor().script_file);
       return true;
     case kTokUser: value = platform::user_name(); return !value.empty();
     case kTokHost: value = platform::host_name(); return !value.empty();
@@ -155,7 +155,7 @@ void Scanner::directive_undef() {
   std::string name = in_.substr(p, end - p);
   if (!name.empty()) {
     macros_.undefine(name);
-    if (equal_ignoring_case(name, "ndebug")) korva_assertions_enabled = true;
+    if (equal_ignoring_case(name, "ndebug")) korvaPreprocessor().assertions_enabled = true;
   }
   pos_ = end;
   finish_line();
@@ -235,7 +235,7 @@ void Scanner::directive_define() {
     }
   }
   macros_.define(name, value);
-  if (equal_ignoring_case(name, "ndebug")) korva_assertions_enabled = false;
+  if (equal_ignoring_case(name, "ndebug")) korvaPreprocessor().assertions_enabled = false;
 }
 
 void Scanner::directive_ifdef(bool wanted) {

@@ -14,7 +14,7 @@ int korvaPrepareScript(std::string& text, const char* context) {
 int korvaEvalScriptText(interp* i, std::string text, const char* context) {
   int prepared = korvaPrepareScript(text, context);
   if (prepared == KORVA_PP_EXIT) {
-    korvaSetResult(i, std::to_string(korva_exit_code));
+    korvaSetResult(i, std::to_string(korvaPreprocessor().exit_code));
     return KORVA_EXIT;
   }
   if (prepared < 0) return KORVA_ERROR;

@@ -13,9 +13,11 @@
 #include "preproc/scanner.h"
 #include "support/trim.h"
 
-bool korva_assertions_enabled = true;
-int korva_exit_code = 0;
-std::string korva_script_file;
+namespace {
+const char kPreprocessorSlot = 0;
+}  // namespace
+
+korvaPreprocessorState& korvaPreprocessor() { return korvaProcessSlot<korvaPreprocessorState>(&kPreprocessorSlot); }
 
 namespace {
 
@@ -25,11 +27,10 @@ using namespace korva::pp;
 // A run may start further runs (`source` inside #exec does); each level holds
 // a whole interpreter, so the chain is cut off here.
 constexpr int kMaxNesting = 16;
-int g_nesting = 0;
 
 struct NestingGuard {
-  NestingGuard() { ++g_nesting; }
-  ~NestingGuard() { --g_nesting; }
+  NestingGuard() { ++korvaPreprocessor().nesting; }
+  ~NestingGuard() { --korvaPreprocessor().nesting; }
 };
 
 struct RunOutcome {
@@ -136,7 +137,7 @@ int korvaPreprocess(std::string* text, const char* context, bool evaluate) {
   if (!text) return KORVA_PP_NULL_TEXT;
   if (text->empty()) return 0;
   NestingGuard nesting;
-  if (g_nesting > kMaxNesting) {
+  if (korvaPreprocessor().nesting > kMaxNesting) {
     platform::console_printf(Stream::err, "MPP: Preprocessor runs nested too deeply (more than %i)\r\n", kMaxNesting);
     return KORVA_PP_ABANDONED;
   }
@@ -152,7 +153,7 @@ int korvaPreprocess(std::string* text, const char* context, bool evaluate) {
   }
   // The evaluator's error messages mention a {*} seen in this text.
   korvaSetExpandWarningLine(outcome.star_line);
-  if (outcome.result == KORVA_PP_EXIT) korva_exit_code = outcome.exit_code;
+  if (outcome.result == KORVA_PP_EXIT) korvaPreprocessor().exit_code = outcome.exit_code;
   if (outcome.result < 0) return outcome.result;
   *text = std::move(outcome.text);
   return static_cast<int>(text->size());

@@ -31,7 +31,7 @@ enum : int {
   KORVA_PP_ABANDONED = -8,
   KORVA_PP_UNHANDLED = -9,
   KORVA_PP_NULL_TEXT = -10,
-  KORVA_PP_EXIT = -12,            // #exit with an argument: korva_exit_code holds it
+  KORVA_PP_EXIT = -12,            // #exit with an argument: korvaPreprocessor().exit_code holds it
   KORVA_PP_EXPRESSION = -13,      // a calc/expr expression could not be rewritten
 };
 
@@ -50,12 +50,20 @@ void korvaExpandMacros(std::string& text, const korva::hash_table& macros);
 // numbers.
 void korvaConvertNumberLiterals(std::string& text);
 
-// Process-wide values the preprocessor shares with the rest of the program.
-// `assert` checks only while this is true: #define NDEBUG clears it and
-// #undef NDEBUG sets it again.
-extern bool korva_assertions_enabled;
-// The status `#exit N` asks the program to end with.
-extern int korva_exit_code;
-// Full path of the script file being run (the runner and `source` set it);
-// empty when the text came from elsewhere. #__FILE__ shows it.
-extern std::string korva_script_file;
+// What the preprocessor keeps per process (its slot of the process record)
+// and shares with the rest of the program.
+struct korvaPreprocessorState {
+  // `assert` checks only while this is true: #define NDEBUG clears it and
+  // #undef NDEBUG sets it again.
+  bool assertions_enabled = true;
+  // The status `#exit N` asks the program to end with.
+  int exit_code = 0;
+  // Full path of the script file being run (the runner and `source` set it);
+  // empty when the text came from elsewhere. #__FILE__ shows it.
+  std::string script_file;
+  // Runs in progress: a run may start further runs (`source` inside #exec).
+  int nesting = 0;
+  // Fills the private interpreter of a run (korvaSetPreprocessorInterpMaker).
+  void (*make_interp)(interp*) = nullptr;
+};
+korvaPreprocessorState& korvaPreprocessor();

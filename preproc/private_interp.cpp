@@ -5,10 +5,6 @@
 
 namespace korva::pp {
 
-namespace detail {
-void (*g_make_interp)(interp*) = nullptr;
-}  // namespace detail
-
 PrivateInterp::~PrivateInterp() {
   if (i_) korvaFreeInterp(i_.get());
 }
@@ -17,7 +13,7 @@ interp* PrivateInterp::get() {
   if (!i_) {
     auto fresh = std::make_unique<interp>();
     korvaInitInterp(fresh.get());
-    if (detail::g_make_interp) detail::g_make_interp(fresh.get());
+    if (auto make = korvaPreprocessor().make_interp) make(fresh.get());
     i_ = std::move(fresh);
   }
   return i_.get();
@@ -25,4 +21,4 @@ interp* PrivateInterp::get() {
 
 }  // namespace korva::pp
 
-void korvaSetPreprocessorInterpMaker(void (*make)(interp*)) { korva::pp::detail::g_make_interp = make; }
+void korvaSetPreprocessorInterpMaker(void (*make)(interp*)) { korvaPreprocessor().make_interp = make; }

@@ -55,7 +55,7 @@ PipelineRun korvaRunProgramScript(interp* i, std::string text, bool echo) {
   const int prepared = korvaPrepareScript(text, "");
   if (prepared == KORVA_PP_EXIT) {
     run.stage = PipelineRun::Stage::exited;
-    run.status = korva_exit_code & 0xff;
+    run.status = korvaPreprocessor().exit_code & 0xff;
   } else if (prepared < 0) {
     run.stage = PipelineRun::Stage::refused;
   } else if (prepared == 0) {

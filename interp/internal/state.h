@@ -25,4 +25,5 @@ struct korvaProcessState {
   // that evaluation: the bracket ends its enclosing scan already found.
   korvaBracketHint bracket_hint;
 };
-extern korvaProcessState korva_state;
+// The core's state inside the process record (interp/process.cpp).
+extern korvaProcessState& korva_state;

@@ -1,7 +1,6 @@
 #include "fuzz_common.h"
 
 #include "commands/builtins.h"
-#include "interp/internal/state.h"
 #include "platform/console.h"
 
 namespace {
@@ -10,9 +9,8 @@ std::string g_out, g_err;
 }  // namespace
 
 void fuzz_reset_state() {
-  korvaOptions = korvaOptionSet{};
+  korvaResetProcess();
   korvaOptions.autoexec = false;
-  korva_state = korvaProcessState{};
   g_out.clear();
   g_err.clear();
   platform::console_capture(&g_out, &g_err);

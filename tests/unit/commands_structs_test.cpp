@@ -63,6 +63,18 @@ TEST(Structs, NewCopyAndRawAddresses) {
             "struct copy: Source struct (20) differs from target (30) at level 0 in root \n");
 }
 
+// A block belongs to the interpreter that made it: another interpreter's
+// scripts cannot reach it by its address.
+TEST(Structs, BlocksBelongToTheirInterpreter) {
+  TestInterp a;
+  std::string address = a.eval("struct p {x 8}; => p.x abc; @> p.x").result;
+  TestInterp b;
+  ScriptRun r = b.eval("struct q {x 8}; struct copy q " + address);
+  EXPECT_EQ(r.code, KORVA_ERROR);
+  EXPECT_EQ(r.err, "struct copy: Source address '" + address + "' is not inside a struct block at level 0 in root \n");
+  EXPECT_EQ(a.eval("struct q {x 8}; struct copy q " + address + "; -> q.x").result, "abc");
+}
+
 TEST(Structs, ProceduresReachTheCallersStructThroughLinks) {
   check({
       {"struct c3 {x 20}; proc f {} {upvar c3; => c3.x 5; return ${c3.x}}; f", KORVA_OK, "5"},

@@ -97,6 +97,8 @@ TEST(CommandTable, AliasRenameUndef) {
   EXPECT_EQ(t.eval("procs").result, "");
 }
 
+const char kResetProbe = 0;
+
 TEST(Options, QueryAndSwitch) {
   TestInterp t;
   EXPECT_EQ(t.eval("option expression").result, "OFF");
@@ -111,6 +113,25 @@ TEST(Options, QueryAndSwitch) {
   EXPECT_EQ(r.result, "option: Unknown option 'nosuch'\r\n");
   EXPECT_EQ(t.eval("autoexec off; option autoexec").result, "OFF");
   EXPECT_EQ(t.eval("autoexec").out, "Autoexec is OFF\n");
+}
+
+// One reset puts every process-wide value back, the option stack and the
+// layers' slots included.
+TEST(Options, ProcessResetRestoresStartUpValues) {
+  {
+    TestInterp t;
+    t.eval("option expression on; option escape off; option escape push; option stacktrace on");
+    korvaProcessSlot<int>(&kResetProbe) = 7;
+  }
+  korvaResetProcess();
+  EXPECT_EQ(_pglobal_interp, nullptr);
+  EXPECT_EQ(korvaProcessSlot<int>(&kResetProbe), 0);
+  TestInterp t;
+  EXPECT_EQ(t.eval("option expression").result, "OFF");
+  EXPECT_EQ(t.eval("option stacktrace").result, "OFF");
+  // The value pushed before the reset is gone: pop gives the value current
+  // at the first use of `option`.
+  EXPECT_EQ(t.eval("option escape pop; option escape").result, "ON");
 }
 
 TEST(Options, Listing) {

@@ -5,7 +5,6 @@
 #include "commands/builtins.h"
 #include "commands/startup_vars.h"
 #include "host/common/run.h"
-#include "interp/internal/state.h"
 #include "platform/console.h"
 #include "platform/process.h"
 
@@ -17,8 +16,7 @@ constexpr size_t kTestStack = size_t{1} << 30;
 
 // Process-wide options and state start fresh before the interpreter is made.
 static korva::Interpreter::Kind fresh_process_state() {
-  korvaOptions = korvaOptionSet{};
-  korva_state = korvaProcessState{};
+  korvaResetProcess();
   return korva::Interpreter::Kind::full;
 }
 

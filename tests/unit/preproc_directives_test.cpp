@@ -6,6 +6,7 @@
 
 #include "korva_test.h"
 #include "preproc_test.h"
+#include "interp/internal/state.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ TEST(PreprocDirectives, PrintingAtPreprocessTime) {
 
 TEST(PreprocDirectives, AssertionSwitch) {
   preprocess("#define NDEBUG\nputs x");
-  EXPECT_FALSE(korva_assertions_enabled);
+  EXPECT_FALSE(korvaPreprocessor().assertions_enabled);
   preprocess_with("#undef ndebug\nputs x");
-  EXPECT_TRUE(korva_assertions_enabled);
+  EXPECT_TRUE(korvaPreprocessor().assertions_enabled);
 }
 
 TEST(PreprocDirectives, PrivateInterpreterIsSeparateAndStateComesBack) {

@@ -55,11 +55,11 @@ TEST(PreprocResults, FailuresAndTheirMessages) {
 TEST(PreprocResults, ExitDirective) {
   PreprocRun r = preprocess("puts a\n#exit 3\nputs b");
   EXPECT_EQ(r.result, KORVA_PP_EXIT);
-  EXPECT_EQ(korva_exit_code, 3);
+  EXPECT_EQ(korvaPreprocessor().exit_code, 3);
   // Without anything after it, #exit only ends the text there.
   r = preprocess("puts a\n#exit\n");
   EXPECT_EQ(r.text, "puts a");
-  EXPECT_EQ(korva_exit_code, 0);
+  EXPECT_EQ(korvaPreprocessor().exit_code, 0);
 }
 
 TEST(PreprocResults, EmptyAndNullTexts) {

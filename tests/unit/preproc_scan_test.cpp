@@ -6,6 +6,7 @@
 
 #include "platform/identity.h"
 #include "preproc_test.h"
+#include "interp/internal/state.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ TEST(PreprocScan, MacroExpansion) {
 
 TEST(PreprocScan, SpecialTokens) {
   reset_process_values();
-  korva_script_file = "/tmp/a {b}.kv";
+  korvaPreprocessor().script_file = "/tmp/a {b}.kv";
   EXPECT_EQ(preprocess_with("puts #__FILE__ x").text, "puts /tmp/a \\{b\\}.kv x");
   EXPECT_EQ(preprocess("puts #__FILE__").text, "puts <unknown>");
 

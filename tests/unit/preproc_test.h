@@ -5,7 +5,7 @@
 #include <string>
 
 #include "interp/korva.h"
-#include "interp/internal/state.h"
+#include "commands/builtins.h"
 #include "platform/console.h"
 #include "platform/process.h"
 #include "preproc/preprocess.h"
@@ -18,11 +18,8 @@ struct PreprocRun {
 };
 
 inline void reset_process_values() {
-  korvaOptions = korvaOptionSet{};
-  korva_state = korvaProcessState{};
-  korva_script_file.clear();
-  korva_exit_code = 0;
-  korva_assertions_enabled = true;
+  korvaResetProcess();
+  korvaInstallPreprocessorInterp();
 }
 
 // Preprocesses `text` as the host does (evaluation on unless told otherwise).
