@@ -156,7 +156,9 @@ const std::vector<Value>& Value::list() const {
   if (!rep_->elements) {
     auto elements = std::make_unique<std::vector<Value>>();
     std::vector<std::string> parts;
-    list_split_elements(text(), parts);
+    bool quote = false;
+    list_split_elements(text(), parts, &quote);
+    rep_->quote_before_line_end = quote;
     elements->reserve(parts.size());
     for (auto& p : parts) elements->emplace_back(std::move(p));
     rep_->elements = std::move(elements);

@@ -104,6 +104,12 @@ class Value {
   // The list form: the elements as the element reader splits the text, made
   // once and kept until the text changes.
   const std::vector<Value>& list() const;
+  // Whether the reader met a closing quote directly before a line end while
+  // making the list form (some commands refuse such lists).
+  bool list_quote_before_line_end() const {
+    list();
+    return rep_ && rep_->quote_before_line_end;
+  }
   // Appends one list element in place (amortised O(1) when the value is not
   // shared), keeping the text and a list form already made in step.
   void list_append(const Value& element);
@@ -124,6 +130,7 @@ class Value {
     std::string text;
     std::unique_ptr<std::vector<Value>> elements;
     bool well_formed = false;  // the text the elements were read from closes every group
+    bool quote_before_line_end = false;
     std::shared_ptr<const ValueForm> other;
   };
   static const std::string& empty_text();
