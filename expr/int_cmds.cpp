@@ -213,7 +213,7 @@ int increment_cmd(interp* i, int argc, const korva::Value* objv, void*) {
       uint64_t r = direction > 0 ? u(value) + u(amount) : u(value) - u(amount);
       if (i->result.same(v->value)) i->result.clear();  // so that the value can change in place
       v->value.set_int(static_cast<int64_t>(r));
-      v->length = static_cast<long>(v->value.size());
+      v->length = kValueLength;
       v->modified = 1;
       korvaSetResult(i, v->value);
       return KORVA_OK;

@@ -430,6 +430,66 @@ int korvaEvalValue(interp* i, const korva::Value& script) {
 
 namespace {
 
+// The stream of a bracketed command of a recorded script, recorded when it
+// first runs (null when it cannot be: it is then parsed live each time).
+const korvaTokenStream* nested_stream(korvaTokenExtra& extra, std::string_view text) {
+  if (!extra.nested_tried) {
+    extra.nested_tried = true;
+    korvaBracketHint inner{extra.ends, extra.base};
+    extra.nested = korvaRecordTokens(text, &inner);
+  }
+  return extra.nested.get();
+}
+
+// Runs a script from its command list: each word is a literal value, a
+// variable's value or a bracketed command's result, put in place as a value.
+// `p` (at the script's text) serves the variable substitution and its reports
+// as the parser would at that token.
+int run_compiled(interp* i, korvaParser& p, const korvaTokenStream& s) {
+  WordsLease lease;
+  Words& w = *lease.w;
+  int rc = KORVA_OK;
+  for (const korvaCompiledCommand& c : s.commands) {
+    korvaTokenExtra* slot = nullptr;
+    for (int32_t k = 0; k < c.words; ++k) {
+      const korvaCompiledWord& word = s.words[static_cast<size_t>(c.first_word + k)];
+      korvaTokenExtra& extra = s.extra[static_cast<size_t>(word.token)];
+      const korvaCachedToken& t = s.tokens[static_cast<size_t>(word.token)];
+      switch (word.kind) {
+        case korvaCompiledWord::literal:
+          w.add(extra.literal);
+          if (k == 0) slot = &extra;
+          break;
+        case korvaCompiledWord::variable:
+          p.start = p.text + t.start;
+          p.end = p.text + t.end;
+          p.p = p.text + t.next;
+          p.len = t.len;
+          p.type = PT_VAR;
+          for (int n = 0; n < 4; ++n) p.subscript[n] = t.subscript[n];
+          if (korvaSubstituteVariable(i, &p, word.name, w.add_slot())) {
+            korvaSetResult(i, "", 0);
+            return KORVA_ERROR;
+          }
+          break;
+        case korvaCompiledWord::command: {
+          std::string_view inner(p.text + t.start, static_cast<size_t>(t.end - t.start + 1));
+          const korvaTokenStream* nested = nested_stream(extra, inner);
+          int code = eval_text(i, inner.data(), static_cast<long>(inner.size()), 0, nested);
+          if (code != KORVA_OK && code != KORVA_RETURN && code != KORVA_BREAK) return code;
+          i->subst_code = code;
+          w.add(i->result);
+          break;
+        }
+      }
+    }
+    bool go_on = dispatch(i, w, rc, slot);
+    w.clear();
+    if (!go_on) return rc;
+  }
+  return rc;
+}
+
 // Evaluates `length` characters from `text` (replaying `given`, its recorded
 // stream, when there is one). A bracketed command's text is evaluated where it
 // stands in the text around it (which outlives it, as the evaluation around
@@ -457,6 +517,7 @@ int eval_text(interp* i, const char* text, long length, int words_only, const ko
     recorded = korvaCachesOf(i).tokens.find(std::string_view(text, p.len));
     stream = recorded.get();
   }
+  if (stream && stream->compiled && !words_only) return run_compiled(i, p, *stream);
   const korvaCachedToken* first = nullptr;
   if (stream) {
     korvaReplayTokens(&p, stream);
@@ -525,12 +586,7 @@ int eval_text(interp* i, const char* text, long length, int words_only, const ko
         const korvaTokenStream* nested = nullptr;
         if (extra) {
           // A bracket of a recorded script keeps its own recorded stream.
-          if (!extra->nested_tried) {
-            extra->nested_tried = true;
-            korvaBracketHint inner{extra->ends, extra->base};
-            extra->nested = korvaRecordTokens(t, &inner);
-          }
-          nested = extra->nested.get();
+          nested = nested_stream(*extra, t);
         } else if (p.cmd_ends) {
           korva_state.bracket_hint = {std::move(p.cmd_ends), p.cmd_base};
         }

@@ -95,6 +95,14 @@ struct Var {
   ~Var();  // frees table, stack and members unless this is a link
 };
 
+// What an assignment of a plain value leaves in `length`: the value's own
+// byte length, asked for only when someone reads it (an integer's text is not
+// written out just to be counted).
+constexpr long kValueLength = -1;
+inline long korvaVarLength(const Var* v) {
+  return v->length == kValueLength ? static_cast<long>(v->value.size()) : v->length;
+}
+
 // The variables of one frame: the records in creation order; a lookup answers
 // the newest record of a name (by a scan, or through an index by name in big
 // frames).

@@ -11,6 +11,47 @@ namespace {
 constexpr size_t kMaxText = 64 * 1024;
 constexpr size_t kMaxBytes = 2 * 1024 * 1024;
 
+// Builds the command list of a recorded stream when every word is one token;
+// leaves `compiled` false otherwise. The words are grouped exactly as the
+// evaluator groups tokens: a separator or a line end starts a new word.
+void compile(std::string_view text, korvaTokenStream& s) {
+  int prev = PT_EOL;
+  size_t command_words = 0;
+  for (size_t k = 0; k < s.tokens.size(); ++k) {
+    const korvaCachedToken& t = s.tokens[k];
+    int type = t.type;
+    if (type == PT_EXPAND) return;
+    if (type == PT_EOF) break;
+    if (type == PT_SEP || type == PT_EOL) {
+      if (type == PT_EOL && command_words > 0) {
+        s.commands.push_back({static_cast<int32_t>(s.words.size() - command_words), static_cast<int32_t>(command_words)});
+        command_words = 0;
+      }
+      prev = type;
+      continue;
+    }
+    bool new_word = prev == PT_SEP || prev == PT_EOL || command_words == 0;
+    if (!new_word) return;
+    prev = type;
+    std::string_view token = text.substr(static_cast<size_t>(t.start), static_cast<size_t>(t.end - t.start + 1));
+    korvaCompiledWord w{korvaCompiledWord::literal, static_cast<int32_t>(k), {}};
+    if (type == PT_VAR) {
+      w.kind = korvaCompiledWord::variable;
+      w.name.assign(token);
+    } else if (type == PT_CMD && !(!token.empty() && token[0] >= '0' && token[0] <= '9')) {
+      w.kind = korvaCompiledWord::command;
+    } else if (type != PT_ESC && type != PT_STR && type != PT_CMD) {
+      return;
+    } else {
+      s.extra[k].literal = korva::Value(token);
+    }
+    s.words.push_back(std::move(w));
+    ++command_words;
+  }
+  if (command_words > 0) return;  // the evaluator dispatches only at a line end
+  s.compiled = true;
+}
+
 }  // namespace
 
 std::shared_ptr<const korvaTokenStream> korvaRecordTokens(std::string_view text, const korvaBracketHint* hint) {
@@ -38,7 +79,14 @@ std::shared_ptr<const korvaTokenStream> korvaRecordTokens(std::string_view text,
       stream->extra.back().ends = p.cmd_ends;
       stream->extra.back().base = p.cmd_base;
     }
-    if (p.type == PT_EOF) return stream;
+    if (p.type == PT_EOF) {
+      compile(text, *stream);
+      if (!stream->compiled) {
+        stream->commands.clear();
+        stream->words.clear();
+      }
+      return stream;
+    }
     // The evaluator reads {*} as a separator unless a quote follows it.
     if (p.type == PT_EXPAND && !(p.len > 0 && *p.p == '"')) p.type = PT_SEP;
   }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace korva {
@@ -116,7 +117,9 @@ class Value {
   // A form another layer attached, or null; attaching replaces any other.
   template <class T>
   const T* form() const {
-    return rep_ && rep_->other ? dynamic_cast<const T*>(rep_->other.get()) : nullptr;
+    if (!rep_ || !rep_->other) return nullptr;
+    const ValueForm& f = *rep_->other;
+    return typeid(f) == typeid(T) ? static_cast<const T*>(&f) : nullptr;
   }
   void set_form(std::shared_ptr<const ValueForm> f) const;
 

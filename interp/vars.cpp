@@ -43,7 +43,7 @@ Var* create_in(interp*, Callframe* f, const char* name, const korva::Value& valu
 void write_through(Var* target, const korva::Value& value) {
   for (Var* t = target; t; t = t->link) {
     t->value = value;
-    t->length = static_cast<long>(value.size());
+    t->length = kValueLength;
     t->modified = 1;
   }
 }
@@ -208,7 +208,7 @@ int korvaSetVarValue(interp* i, const char* name, const korva::Value& text) {
     write_through(v->link, text);
   }
   v->value = text;
-  v->length = static_cast<long>(text.size());
+  v->length = kValueLength;
   v->modified = 1;
   return KORVA_OK;
 }
@@ -287,7 +287,7 @@ int korvaAccessVarValue(interp* i, const char* name, const korva::Value* given, 
     const korva::Value& text = *given;
     if (v->type == VT_AUTO && v->link && v->link->type == VT_ARRAY && v->has_element_key) {
       v->value = text;
-      v->length = static_cast<long>(text.size());
+      v->length = kValueLength;
       v->modified = 1;
       korvaArraySet(i, v->link, v->element_key.c_str(), text.empty() ? "{}" : text.c_str());
       korvaSetResult(i, text);
@@ -304,7 +304,7 @@ int korvaAccessVarValue(interp* i, const char* name, const korva::Value* given, 
     if (v->type == VT_AUTO && !v->pointer && !v->constant) {
       if (v->link) write_through(v->link, text);
       v->value = text;  // shared, not copied
-      v->length = static_cast<long>(v->value.size());
+      v->length = kValueLength;
       v->modified = 1;
       korvaSetResult(i, v->value);
       return KORVA_OK;

@@ -41,9 +41,25 @@ struct korvaTokenExtra {
   Command* command = nullptr;
 };
 
+// The command list of a script whose every word is one token (a literal, a
+// variable or a bracketed command, and no {*}), as most bodies and conditions
+// are: the evaluator runs it word by word instead of replaying tokens.
+struct korvaCompiledWord {
+  enum Kind : int8_t { literal, variable, command };
+  Kind kind;
+  int32_t token;     // its token in the stream
+  std::string name;  // a variable's reference text
+};
+struct korvaCompiledCommand {
+  int32_t first_word, words;
+};
+
 struct korvaTokenStream {
   std::vector<korvaCachedToken> tokens;  // ends with the PT_EOF token
   mutable std::vector<korvaTokenExtra> extra;  // one per token
+  bool compiled = false;  // the two lists below hold the whole script
+  std::vector<korvaCompiledCommand> commands;
+  std::vector<korvaCompiledWord> words;
 };
 
 // The recorded stream of a script value, kept with the value.
