@@ -441,6 +441,53 @@ const korvaTokenStream* nested_stream(korvaTokenExtra& extra, std::string_view t
   return extra.nested.get();
 }
 
+// Puts the parser where it stands right after token `t`, for a substitution.
+void at_token(korvaParser& p, const korvaCachedToken& t) {
+  p.start = p.text + t.start;
+  p.end = p.text + t.end;
+  p.p = p.text + t.next;
+  p.len = t.len;
+  p.type = t.type;
+  for (int n = 0; n < 4; ++n) p.subscript[n] = t.subscript[n];
+}
+
+// A word of several tokens: their texts after substitution, joined.
+int joined_word(interp* i, korvaParser& p, const korvaTokenStream& s, const korvaCompiledWord& word, Words& w) {
+  korva::Value& into = w.add_slot();
+  for (int32_t n = word.token; n <= word.last_token; ++n) {
+    const korvaCachedToken& t = s.tokens[static_cast<size_t>(n)];
+    korvaTokenExtra& extra = s.extra[static_cast<size_t>(n)];
+    std::string_view piece(p.text + t.start, static_cast<size_t>(t.end - t.start + 1));
+    const korva::Value* whole = &extra.literal;  // the piece as a value, when it is one
+    if (t.type == PT_VAR) {
+      at_token(p, t);
+      w.token.assign(piece);
+      if (korvaSubstituteVariable(i, &p, w.token, w.value)) {
+        korvaSetResult(i, "", 0);
+        return KORVA_ERROR;
+      }
+      piece = w.value.view();
+      whole = &w.value;
+    } else if (t.type == PT_CMD && extra.literal.empty()) {
+      int code = eval_text(i, piece.data(), static_cast<long>(piece.size()), 0, nested_stream(extra, piece));
+      if (code != KORVA_OK && code != KORVA_RETURN && code != KORVA_BREAK) return code;
+      i->subst_code = code;
+      piece = i->result.view();
+      whole = &i->result;
+    }
+    if (n == word.token) {
+      into = *whole;
+      continue;
+    }
+    if (into.size() + piece.size() > i->max_value_bytes) {
+      korvaError(i, "eval", "Word longer than %zu bytes", i->max_value_bytes);
+      return KORVA_ERROR;
+    }
+    into += piece;
+  }
+  return KORVA_OK;
+}
+
 // Runs a script from its command list: each word is a literal value, a
 // variable's value or a bracketed command's result, put in place as a value.
 // `p` (at the script's text) serves the variable substitution and its reports
@@ -461,17 +508,17 @@ int run_compiled(interp* i, korvaParser& p, const korvaTokenStream& s) {
           if (k == 0) slot = &extra;
           break;
         case korvaCompiledWord::variable:
-          p.start = p.text + t.start;
-          p.end = p.text + t.end;
-          p.p = p.text + t.next;
-          p.len = t.len;
-          p.type = PT_VAR;
-          for (int n = 0; n < 4; ++n) p.subscript[n] = t.subscript[n];
+          at_token(p, t);
           if (korvaSubstituteVariable(i, &p, word.name, w.add_slot())) {
             korvaSetResult(i, "", 0);
             return KORVA_ERROR;
           }
           break;
+        case korvaCompiledWord::joined: {
+          int code = joined_word(i, p, s, word, w);
+          if (code != KORVA_OK) return code;
+          break;
+        }
         case korvaCompiledWord::command: {
           std::string_view inner(p.text + t.start, static_cast<size_t>(t.end - t.start + 1));
           const korvaTokenStream* nested = nested_stream(extra, inner);

@@ -31,19 +31,27 @@ void compile(std::string_view text, korvaTokenStream& s) {
       continue;
     }
     bool new_word = prev == PT_SEP || prev == PT_EOL || command_words == 0;
-    if (!new_word) return;
+    int before = prev;
     prev = type;
+    if (type != PT_VAR && type != PT_CMD && type != PT_ESC && type != PT_STR) return;
     std::string_view token = text.substr(static_cast<size_t>(t.start), static_cast<size_t>(t.end - t.start + 1));
-    korvaCompiledWord w{korvaCompiledWord::literal, static_cast<int32_t>(k), {}};
+    if (type == PT_ESC || type == PT_STR || (type == PT_CMD && !token.empty() && token[0] >= '0' && token[0] <= '9'))
+      s.extra[k].literal = korva::Value(token);
+    if (!new_word) {
+      // "$a(i).x" decides at run time whether ".x" names a struct member (and
+      // then takes it from the text): such words stay with the token replay.
+      if (before == PT_VAR && s.tokens[k - 1].subscript[0] != 0 && !token.empty() && token[0] == '.') return;
+      korvaCompiledWord& w = s.words.back();
+      w.kind = korvaCompiledWord::joined;
+      w.last_token = static_cast<int32_t>(k);
+      continue;
+    }
+    korvaCompiledWord w{korvaCompiledWord::literal, static_cast<int32_t>(k), static_cast<int32_t>(k), {}};
     if (type == PT_VAR) {
       w.kind = korvaCompiledWord::variable;
       w.name.assign(token);
-    } else if (type == PT_CMD && !(!token.empty() && token[0] >= '0' && token[0] <= '9')) {
+    } else if (type == PT_CMD && s.extra[k].literal.empty() && !(!token.empty() && token[0] >= '0' && token[0] <= '9')) {
       w.kind = korvaCompiledWord::command;
-    } else if (type != PT_ESC && type != PT_STR && type != PT_CMD) {
-      return;
-    } else {
-      s.extra[k].literal = korva::Value(token);
     }
     s.words.push_back(std::move(w));
     ++command_words;

@@ -41,14 +41,16 @@ struct korvaTokenExtra {
   Command* command = nullptr;
 };
 
-// The command list of a script whose every word is one token (a literal, a
-// variable or a bracketed command, and no {*}), as most bodies and conditions
-// are: the evaluator runs it word by word instead of replaying tokens.
+// The command list of a script without {*} (as most bodies and conditions
+// are): the evaluator runs it word by word instead of replaying tokens. A word
+// is one token (a literal, a variable or a bracketed command) or a run of
+// tokens whose texts are joined.
 struct korvaCompiledWord {
-  enum Kind : int8_t { literal, variable, command };
+  enum Kind : int8_t { literal, variable, command, joined };
   Kind kind;
-  int32_t token;     // its token in the stream
-  std::string name;  // a variable's reference text
+  int32_t token;       // its (first) token in the stream
+  int32_t last_token;  // its last token (joined words)
+  std::string name;    // a variable's reference text
 };
 struct korvaCompiledCommand {
   int32_t first_word, words;

@@ -89,6 +89,9 @@ TEST(ValueCaches, SharedValuesCopyOnChange) {
        KORVA_OK, "3 {y z} w"},
       {"set l {a b c}\nlindex $l 1\nset l \"$l {d e}\"\nlist [llength $l] [lindex $l end]", KORVA_OK, "4 {d e}"},
       {"set l {a \"b c\"}\nlindex $l 1", KORVA_OK, "b c"},
+      // Words joined from several pieces, in a loop that runs from its command list.
+      {"set out {}\nfor {set i 0} {< $i 3} {++ i} {set a(k$i) [* $i 3]; lappend out a$i-[+ $i 1] \"$a(k$i) x\"}\nset out",
+       KORVA_OK, "a0-1 {0 x} a1-2 {3 x} a2-3 {6 x}"},
       // A body changed between runs is parsed again.
       {"set body {set r 1}\neval $body\nset body {set r 2}\neval $body\nset r", KORVA_OK, "2"},
       {"proc q {} {return 1}\nset a [q]\nundef q\nproc q {} {return 2}\nlist $a [q]", KORVA_OK, "1 2"},
