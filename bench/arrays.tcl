@@ -1,4 +1,4 @@
-proc round {n} {
+proc one_round {n} {
   set i 0
   while {$i < $n} {
     set a(key$i) [expr {$i * 3}]
@@ -16,7 +16,7 @@ proc arrays {rounds n} {
   set total 0
   set r 0
   while {$r < $rounds} {
-    set total [expr {$total + [round $n]}]
+    set total [expr {$total + [one_round $n]}]
     incr r
   }
   return $total

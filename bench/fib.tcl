@@ -1,5 +1,5 @@
-proc fib {n} {
+proc fib_rec {n} {
   if {$n < 2} {return $n}
-  return [expr {[fib [expr {$n - 1}]] + [fib [expr {$n - 2}]]}]
+  return [expr {[fib_rec [expr {$n - 1}]] + [fib_rec [expr {$n - 2}]]}]
 }
-puts "fib [fib 30]"
+puts "fib [fib_rec 30]"

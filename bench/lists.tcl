@@ -1,4 +1,4 @@
-proc round {n seedname} {
+proc one_round {n seedname} {
   upvar $seedname seed
   set l {}
   set i 0
@@ -21,7 +21,7 @@ proc lists {rounds n} {
   set total 0
   set r 0
   while {$r < $rounds} {
-    set total [expr {$total + [round $n seed]}]
+    set total [expr {$total + [one_round $n seed]}]
     incr r
   }
   return $total

@@ -55,6 +55,36 @@ void korvaRegisterBuiltins(interp* i, unsigned flags) {
   register_display_commands(i);
   register_vars_commands(i);
   register_source_commands(i);
+  register_number_convert_commands(i);
+  register_number_math_commands(i);
+  register_number_stats_commands(i);
+  register_predicate_commands(i);
+  register_date_commands(i);
+  register_clock_commands(i);
+  register_event_commands(i);
+  register_text_search_commands(i);
+  register_text_edit_commands(i);
+  register_text_convert_commands(i);
+  register_format_commands(i);
+  register_scan_commands(i);
+  register_binary_commands(i);
+  register_whole_file_commands(i);
+  register_more_file_commands(i);
+  register_glob_commands(i);
+  register_system_info_commands(i);
+  register_system_run_commands(i);
+  register_terminal_commands(i);
+  register_memory_commands(i);
+  register_dict_commands(i);
+  register_info_commands(i);
+  register_introspect_var_commands(i);
+  register_debug_more_commands(i);
+  register_procs_more_commands(i);
+  register_list_functional_commands(i);
+  // Rows that only say "not available": after every family, so that they
+  // never take a name a family gives a real command.
+  register_introspection_unavailable_commands(i);
+  register_desktop_commands(i);
   korvaInstallPreprocessorInterp();
 }
 

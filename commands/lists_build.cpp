@@ -9,6 +9,24 @@
 #include "interp/korva.h"
 #include "support/list_text.h"
 
+std::vector<std::string> lists::split_parts(std::string_view text, std::string_view separators, bool literal) {
+  std::vector<std::string> parts;
+  if (text.empty()) return parts;
+  if (separators.empty()) {
+    for (char c : text) parts.emplace_back(1, c);
+    return parts;
+  }
+  size_t from = 0;
+  for (;;) {
+    size_t at = literal ? text.find(separators, from) : text.find_first_of(separators, from);
+    if (at == std::string_view::npos) break;
+    parts.emplace_back(text.substr(from, at - from));
+    from = at + (literal ? separators.size() : 1);
+  }
+  parts.emplace_back(text.substr(from));
+  return parts;
+}
+
 namespace {
 
 int cmd_list(interp* i, int argc, char** argv, void*) {
@@ -80,26 +98,6 @@ int cmd_join(interp* i, int argc, char** argv, void*) {
   return KORVA_OK;
 }
 
-// The parts of `text` between separators: any one character of `separators`,
-// or with `literal` the whole string. No separators at all: single characters.
-std::vector<std::string> split_parts(std::string_view text, std::string_view separators, bool literal) {
-  std::vector<std::string> parts;
-  if (text.empty()) return parts;
-  if (separators.empty()) {
-    for (char c : text) parts.emplace_back(1, c);
-    return parts;
-  }
-  size_t from = 0;
-  for (;;) {
-    size_t at = literal ? text.find(separators, from) : text.find_first_of(separators, from);
-    if (at == std::string_view::npos) break;
-    parts.emplace_back(text.substr(from, at - from));
-    from = at + (literal ? separators.size() : 1);
-  }
-  parts.emplace_back(text.substr(from));
-  return parts;
-}
-
 int split_into_array(interp* i, const char* cmd, const char* name, const std::vector<std::string>& parts) {
   Var* v = korvaGetVar(i, name, -1);
   if (v && (v->type == VT_ARRAY || (v->link && v->link->type == VT_ARRAY)))
@@ -130,7 +128,7 @@ int cmd_split(interp* i, int argc, char** argv, void*) {
       return korvaError(i, argv[0], "Unexpected argument '%s'", argv[k]);
     }
   }
-  std::vector<std::string> parts = split_parts(argv[1], separators, literal);
+  std::vector<std::string> parts = lists::split_parts(argv[1], separators, literal);
   if (array) return split_into_array(i, argv[0], array, parts);
   korvaSetResult(i, korva::list_build(parts));
   return KORVA_OK;

@@ -49,6 +49,11 @@ VarRead read_list_var(interp* i, const char* name, std::string& value);
 // plain value, and (when it is to be changed) a constant.
 bool read_list_var(interp* i, const char* cmd, const char* name, std::string& value, bool for_writing);
 
+// The parts of `text` between separators: any one character of `separators`,
+// or with `literal` the whole string. No separators at all: single characters.
+// An empty text has no parts; empty parts between separators are kept.
+std::vector<std::string> split_parts(std::string_view text, std::string_view separators, bool literal);
+
 // Each list command file's table.
 void register_list_build_commands(interp* i);
 void register_list_index_commands(interp* i);

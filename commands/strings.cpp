@@ -1,5 +1,6 @@
 // The `string` command with its table of subcommands, the `-var` convention,
 // and `escape` / `unescape`.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -202,8 +203,10 @@ int text_invalid_argument(interp* i, const std::string& label) {
 }
 
 int text_too_large(interp* i, const std::string& label) {
-  return korvaError(i, label.c_str(), "Result would pass the limit of %zu bytes", kMaxTextResult);
+  return korvaError(i, label.c_str(), "Result would pass the limit of %zu bytes", text_limit(i));
 }
+
+size_t text_limit(interp* i) { return std::min(kMaxTextResult, i->max_value_bytes); }
 
 void register_string_commands(interp* i) {
   korvaRegisterCommands(i, kStringCommands, "Text");

@@ -16,6 +16,13 @@ using Operands = std::vector<std::string>;
 // stand-alone command runs.
 using TextHandler = int (*)(interp* i, const std::string& label, const Operands& ops);
 
+// A text handler as a command of its own: the operands are the words after
+// the command word, and messages carry the command word.
+template <TextHandler F>
+int text_command(interp* i, int argc, char** argv, void*) {
+  return F(i, argv[0], Operands(argv + 1, argv + argc));
+}
+
 // No text a command builds may grow past this: a script asking for more gets
 // a message, not an exhausted process.
 constexpr size_t kMaxTextResult = size_t{64} << 20;
@@ -25,8 +32,11 @@ constexpr size_t kMaxTextResult = size_t{64} << 20;
 bool text_int_operand(const std::string& text, int64_t& value);
 // The "Invalid argument" report every text command gives for a bad operand.
 int text_invalid_argument(interp* i, const std::string& label);
-// The report for a result that would pass kMaxTextResult.
+// The report for a result that would pass text_limit.
 int text_too_large(interp* i, const std::string& label);
+// The longest text a command may build in this interpreter: kMaxTextResult,
+// or less where the interpreter holds values smaller.
+size_t text_limit(interp* i);
 
 // strings_text.cpp: the subcommands that belong to `string` alone.
 int text_tolower(interp* i, const std::string& label, const Operands& ops);

@@ -48,11 +48,6 @@ bool same_at(std::string_view text, size_t at, std::string_view key, bool nocase
   return nocase ? korva::text_compare(part.data(), key.data(), key.size(), true) == 0 : part == key;
 }
 
-template <TextHandler F>
-int as_command(interp* i, int argc, char** argv, void*) {
-  return F(i, argv[0], Operands(argv + 1, argv + argc));
-}
-
 }  // namespace
 
 int text_left(interp* i, const std::string& label, const Operands& ops) {
@@ -113,7 +108,7 @@ int text_map(interp* i, const std::string& label, const Operands& ops) {
     size_t k = 0;
     while (k < pairs.size() && (pairs[k].empty() || !same_at(text, at, pairs[k], nocase))) k += 2;
     std::string_view piece = k < pairs.size() ? std::string_view(pairs[k + 1]) : text.substr(at, 1);
-    if (piece.size() > kMaxTextResult - out.size()) return text_too_large(i, label);
+    if (piece.size() > text_limit(i) - out.size()) return text_too_large(i, label);
     out += piece;
     at += k < pairs.size() ? pairs[k].size() : 1;
   }
@@ -129,15 +124,15 @@ int text_to_wchar(interp* i, const std::string& label, const Operands&) {
 namespace {
 
 const CommandDef kSliceCommands[] = {
-    {"left", as_command<text_left>, 3, 3, "left text n -- the first n characters of the text"},
-    {"map", as_command<text_map>, 3, 4,
+    {"left", text_command<text_left>, 3, 3, "left text n -- the first n characters of the text"},
+    {"map", text_command<text_map>, 3, 4,
      "map ?-nocase? mapping text -- replace each key of the list {key value ...} found in the text by its value"},
-    {"match", as_command<text_match>, 3, 4,
+    {"match", text_command<text_match>, 3, 4,
      "match ?-nocase? pattern text -- 1 when the glob pattern (* ? [set] \\x) matches the whole text"},
-    {"mids", as_command<text_mids>, 3, 4,
+    {"mids", text_command<text_mids>, 3, 4,
      "mids text start ?length? -- the characters from position start (the first is 1), to the end or length of them"},
-    {"right", as_command<text_right>, 3, 3, "right text n -- the last n characters of the text"},
-    {"slice", as_command<text_slice>, 3, 4,
+    {"right", text_command<text_right>, 3, 3, "right text n -- the last n characters of the text"},
+    {"slice", text_command<text_slice>, 3, 4,
      "slice text start ?end? -- the characters from start up to, not including, end (from 0; negative counts "
      "from the end)"},
 };

@@ -59,9 +59,9 @@ bool range_bound(const std::string& word, int64_t end, int64_t& at) {
   return text_int_operand(word, at);
 }
 
-// Appends to a result that must stay within kMaxTextResult.
-bool append_bounded(std::string& out, std::string_view piece) {
-  if (piece.size() > kMaxTextResult - out.size()) return false;
+// Appends to a result that must stay within `limit` bytes.
+bool append_bounded(std::string& out, std::string_view piece, size_t limit) {
+  if (piece.size() > limit - out.size()) return false;
   out += piece;
   return true;
 }
@@ -117,7 +117,7 @@ int text_repeat(interp* i, const std::string& label, const Operands& ops) {
   int64_t count = 0;
   if (!text_int_operand(ops[1], count)) return text_invalid_argument(i, label);
   if (count < 1 || text.empty()) return set_text(i, "");
-  if (static_cast<uint64_t>(count) > kMaxTextResult / text.size()) return text_too_large(i, label);
+  if (static_cast<uint64_t>(count) > text_limit(i) / text.size()) return text_too_large(i, label);
   std::string out;
   out.reserve(text.size() * static_cast<size_t>(count));
   for (int64_t k = 0; k < count; ++k) out += text;
@@ -190,10 +190,11 @@ int text_replace(interp* i, const std::string& label, const Operands& ops) {
   // An empty pattern occurs everywhere and nowhere: the text stays as it is.
   if (from.empty()) return set_text(i, text);
   std::string out;
-  size_t at = 0;
+  size_t at = 0, limit = text_limit(i);
   for (size_t hit; (hit = text.find(from, at)) != std::string::npos; at = hit + from.size())
-    if (!append_bounded(out, std::string_view(text).substr(at, hit - at)) || !append_bounded(out, to))
+    if (!append_bounded(out, std::string_view(text).substr(at, hit - at), limit) ||
+        !append_bounded(out, to, limit))
       return text_too_large(i, label);
-  if (!append_bounded(out, std::string_view(text).substr(at))) return text_too_large(i, label);
+  if (!append_bounded(out, std::string_view(text).substr(at), limit)) return text_too_large(i, label);
   return set_text(i, out);
 }

@@ -333,8 +333,11 @@ int delegate(interp* i, int argc, char** argv) {
                      argv[1], korvaLevel(i), korvaProcName(i));
     return KORVA_ERROR;
   }
+  // The command's own word counts hold here too: its handler relies on them.
+  int words = argc - 1;
+  if (words < c->min_words || (c->max_words >= 0 && words > c->max_words)) return korvaWrongArgs(i, words, argv + 1);
   korvaCmdFunc handler = c->handler;
-  return handler(i, argc - 1, argv + 1, c->privdata);
+  return handler(i, words, argv + 1, c->privdata);
 }
 
 int struct_create(interp* i, int argc, char** argv, void*) { return define(i, argc, argv, true); }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "commands/dict_value.h"
 #include "commands/families.h"
 #include "commands/unset.h"
 #include "interp/korva.h"
@@ -21,9 +22,10 @@ int cmd_set(interp* i, int argc, const korva::Value* argv, void*) {
     name = unescaped.c_str();
   }
   if (i->result_kind == 7) {
-    // Dictionary results need the dictionary commands, which this build does
-    // not have; the value is assigned as text.
     i->result_kind = 0;
+    // Only the dictionary the last command answered makes a dictionary
+    // variable: `dict set d k v` followed by `set x text` assigns text.
+    if (argc == 3 && i->result == argv[2].view()) return dicts::assign_dictionary(i, name, argv[2].c_str());
   }
   // The value is shared with the variable and the result, not copied.
   return korvaAccessVarValue(i, name, argc == 3 ? &argv[2] : nullptr, 1);

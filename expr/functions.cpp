@@ -278,6 +278,12 @@ const korvaFunction* korvaFindFunction(std::string_view name) {
   return nullptr;
 }
 
+std::vector<std::string_view> korvaFunctionNames() {
+  std::vector<std::string_view> names;
+  for (const korvaFunction& f : kFunctions) names.emplace_back(f.name);
+  return names;
+}
+
 bool korvaFunctionTakes(const korvaFunction* f, size_t count) {
   return f && count >= static_cast<size_t>(f->min_args) && count <= static_cast<size_t>(f->max_args);
 }

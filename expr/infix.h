@@ -72,6 +72,8 @@ constexpr size_t kDecomposeStackCapacity = 1000;
 struct korvaFunction;
 // The function of that name (compared ignoring case), or null.
 const korvaFunction* korvaFindFunction(std::string_view name);
+// The names of every expression function, in alphabetical order.
+std::vector<std::string_view> korvaFunctionNames();
 // Whether `count` arguments suit the function.
 bool korvaFunctionTakes(const korvaFunction* f, size_t count);
 // Calls a function with argument values (the count already checked). Returns

@@ -3,22 +3,27 @@
 //
 //   korva FILE [ARG ...]
 //   korva -c TEXT [ARG ...]
-//   korva                      (the script is read from standard input)
+//   korva                      (the script is read from standard input; on a
+//                               terminal, an interactive command line)
 //   korva -E ...               (print the processed text instead of running it)
 //   korva -h | --help | --version
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "commands/startup_vars.h"
 #include "host/common/interpreter.h"
+#include "host/common/repl.h"
 #include "host/common/run.h"
 #include "interp/korva.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/line_editor.h"
 #include "platform/process.h"
+#include "platform/user_folders.h"
 #include "preproc/preprocess.h"
 
 namespace {
@@ -33,7 +38,9 @@ const char kUsage[] =
     "\n"
     "  FILE        run the script in FILE; ARG ... reach it as argv(1) ...\n"
     "  -c TEXT     run TEXT as the script\n"
-    "  (nothing)   read the script from standard input\n"
+    "  (nothing)   read the script from standard input; when that is a\n"
+    "              terminal, type commands at the prompt (exit or Ctrl-D\n"
+    "              leaves; history in $XDG_STATE_HOME/korva/history)\n"
     "  -E          print the preprocessed script instead of running it\n"
     "  -h, --help  print this text\n"
     "  --version   print the version\n"
@@ -79,6 +86,30 @@ int korva_status(interp* i, const PipelineRun& run) {
   }
 }
 
+// The history file of the interactive command line, its folder made when
+// missing; empty when there is no place for it (the session runs without).
+std::string history_file() {
+  std::string state = platform::state_folder();
+  if (state.empty()) return "";
+  std::string folder = state + "/korva";
+  if (!platform::make_directories(folder)) return "";
+  return folder + "/history";
+}
+
+int interactive() {
+  std::unique_ptr<platform::LineEditor> editor = platform::make_line_editor(history_file());
+  const char* list[] = {"korva"};
+  int status = 0;
+  platform::run_with_stack(kScriptStack, [&] {
+    korva::Interpreter i;
+    korvaSetStartVars(i.get(), 1, list);
+    status = korvaInteractiveSession(i.get(), *editor);
+  });
+  platform::console_flush(platform::Stream::out);
+  platform::console_flush(platform::Stream::err);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +118,7 @@ int main(int argc, char** argv) {
     int answered = program_option(argv[1]);
     if (answered >= 0) return answered;
   }
+  if (argc == 1 && platform::console_input_is_terminal()) return interactive();
   int first = 1;
   bool echo = argc >= 2 && std::strcmp(argv[1], "-E") == 0;
   if (echo) ++first;

@@ -170,3 +170,6 @@ void korvaSetQuietReport(bool quiet) { korva_state.suppress_next_report = quiet;
 void korvaSetStepMode(bool on) { korva_state.step_mode = on; }
 void korvaSetExpandWarningLine(long line) { korva_state.expand_warning_line = line; }
 bool korvaDebugMode() { return korva_state.debug_output; }
+void korvaSetDebugMode(bool on) { korva_state.debug_output = on; }
+bool korvaTraceToFile() { return korva_state.trace_to_file; }
+void korvaSetTraceToFile(bool on) { korva_state.trace_to_file = on; }

@@ -101,6 +101,7 @@ ReportOutcome korvaReport(interp* i, const std::string& message) {
       }
       platform::console_printf(Stream::err, "%s ", text.c_str());
       outcome = ReportOutcome::printed;
+      ++korva_state.printed_reports;
     }
     if (korvaOptions.stacktrace) print_command_stack();
     platform::console_reset_color(Stream::err);
@@ -109,6 +110,8 @@ ReportOutcome korvaReport(interp* i, const std::string& message) {
   korva_source_position = position;
   return outcome;
 }
+
+unsigned long korvaPrintedReportCount() { return korva_state.printed_reports; }
 
 int korvaReportError(interp* i, const char* format, ...) {
   if (korva_state.on_error_running) return 0;

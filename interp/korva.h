@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "interp/value.h"
@@ -402,6 +403,13 @@ inline int korvaEval(interp* i, const std::string& text, int words_only = 0) {
 // Runs a script value: its parsed form is kept with the value, so a body or
 // condition evaluated again is not parsed again.
 int korvaEvalValue(interp* i, const korva::Value& script);
+// Whether `text` ends outside every brace, bracketed command and double
+// quote the parser would leave open, so that it may be run as it is; false
+// when the last word goes on past the end (an interactive reader then asks
+// for another line). Other faults of the text count as complete: evaluating
+// it reports them.
+bool korvaCommandComplete(const char* text);
+
 // Substitution of a text without evaluating it as a script: bracketed
 // commands, $ references and backslash escapes, each when its flag is on.
 enum : int { KORVA_SUBST_COMMANDS = 1, KORVA_SUBST_VARIABLES = 2, KORVA_SUBST_BACKSLASHES = 4 };
@@ -507,6 +515,15 @@ int korvaDefineProc(interp* i, const char* cmd, const char* name, const char* pa
 // argv[0] the name its frame runs under, argv[1..] the arguments. Reports its
 // own failures.
 int korvaApplyLambda(interp* i, const char* cmd, const char* params, const char* body, int argc, char** argv);
+// One parameter of a script procedure, as `info args` and `info default` see it.
+struct korvaProcParam {
+  std::string name;
+  bool has_default = false;
+  std::string def;  // the default as stored (substituted at definition)
+};
+// The parameters and body of the script procedure `name` (empty items of the
+// parameter list left out); false when no procedure has that name.
+bool korvaProcDescription(interp* i, const char* name, std::vector<korvaProcParam>& params, std::string& body);
 // The operating-system command runner behind autoexec and `exec`.
 int korvaRunCommandLine(interp* i, int argc, char* const* argv);
 // The next error report is recorded but not printed (catch/try -quiet).
@@ -517,12 +534,25 @@ void korvaSetStepMode(bool on);
 void korvaSetExpandWarningLine(long line);
 // Whether the interpreter's debug mode is on (commands print their progress).
 bool korvaDebugMode();
+// Switches the debug mode (the `debug` command).
+void korvaSetDebugMode(bool on);
+// Whether trace lines go to the file "trace.log" instead of the console.
+bool korvaTraceToFile();
+void korvaSetTraceToFile(bool on);
+// Cuts a script into its commands as the evaluator would run them: the byte
+// offsets of each command's first character and one past its last (comments
+// and empty commands are left out). False when the text does not parse.
+bool korvaScriptCommands(const char* text, std::vector<std::pair<size_t, size_t>>& commands);
 
 // ---- Errors ----
 
 // Records, hands to `on_error`, or prints a message. Returns 1 when recorded,
 // 0 when dropped or taken over by on_error.
 int korvaReportError(interp* i, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// How many error reports have been printed so far: a caller that sees an
+// error code with no new report printed (`error` only sets the result) shows
+// the result itself, as the interactive command line does.
+unsigned long korvaPrintedReportCount();
 // Reports "cmd: <text> at level N in NAME\r\n" and returns KORVA_ERROR: the
 // message convention of every command.
 int korvaError(interp* i, const char* cmd, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -2,6 +2,7 @@
 #include "interp/internal/parser.h"
 
 #include "interp/internal/token_cache.h"
+#include "interp/korva.h"
 
 #include <cstring>
 #include <memory>
@@ -104,6 +105,7 @@ int parse_brace(korvaParser* p) {
     advance(p);
   }
   set_token(p, start, p->p - 1, PT_STR);  // the text ended: the rest is the word
+  p->unclosed = 1;
   return 0;
 }
 
@@ -184,7 +186,10 @@ int parse_var(korvaParser* p) {
       break;
     }
   }
-  if (braces > 0) return 1;  // the text ended inside "${"
+  if (braces > 0) {  // the text ended inside "${"
+    p->unclosed = 1;
+    return 1;
+  }
   const char* name_end = p->p;  // one past the name
   bool empty = true;
   for (const char* q = start; q < name_end; ++q)
@@ -283,7 +288,8 @@ int parse_cmd(korvaParser* p) {
     }
     advance(p);
   }
-  set_token(p, start, p->p - 1, PT_CMD);
+  set_token(p, start, p->p - 1, PT_CMD);  // the text ended inside the brackets
+  p->unclosed = 1;
   return 0;
 }
 
@@ -310,6 +316,17 @@ void korvaInitParser(korvaParser* p, const char* text, long length) {
   p->bracket_base = 0;
   p->cmd_ends.reset();
   p->cmd_base = 0;
+  p->unclosed = 0;
+}
+
+bool korvaCommandComplete(const char* text) {
+  if (!text) return true;
+  korvaParser p;
+  korvaInitParser(&p, text);
+  do {
+    if (korvaGetToken(&p) != 0) break;  // an error the evaluator reports, unless the text ran out
+  } while (p.type != PT_EOF);
+  return !p.unclosed && !p.insidequote;
 }
 
 int korvaGetToken(korvaParser* p) {

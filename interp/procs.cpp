@@ -155,3 +155,17 @@ int korvaDefineProc(interp* i, const char* cmd, const char* name, const char* pa
   korvaSetResult(i, "", 0);
   return KORVA_OK;
 }
+
+bool korvaProcDescription(interp* i, const char* name, std::vector<korvaProcParam>& params, std::string& body) {
+  params.clear();
+  body.clear();
+  Command* c = korvaGetCommand(i, name);
+  if (!c || !(c->flags & KORVA_CMD_PROC) || c->handler != korvaCallProc || !c->privdata) return false;
+  const auto* pd = static_cast<const ProcDef*>(c->privdata);
+  for (const Formal& f : pd->formals) {
+    if (f.parts == 0) continue;
+    params.push_back({f.name, f.has_default, f.def});
+  }
+  body = pd->body;
+  return true;
+}

@@ -31,6 +31,8 @@ int console_current_color();
 void console_clear_eol(Stream s);
 
 bool console_is_terminal(Stream s);
+// Whether standard input is a terminal (someone typing, not a pipe or file).
+bool console_input_is_terminal();
 // Brings the console window up; a terminal is always up, so this does nothing here.
 void console_show();
 
@@ -50,5 +52,15 @@ int console_read_key();
 // console_read_key answers it, or -1 when none is waiting or standard input is
 // no terminal (a pipe's bytes are the script's, not key presses).
 int console_poll_key();
+
+// Waits up to `timeout_ms` (forever when negative) for a key at the terminal
+// and answers it as console_read_key does; -1 when the time ran out, at end of
+// input, or at once when standard input is no terminal.
+int console_wait_key(long timeout_ms);
+
+// Reads one line from standard input (terminal or not; standard output is
+// flushed first), without its line end, at most `limit` bytes of it. False at
+// end of input with nothing read.
+bool console_read_line(std::string& line, size_t limit);
 
 }  // namespace platform

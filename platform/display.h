@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -49,6 +50,39 @@ ScreenArea input_box_area(const InputBoxRequest& request, const ScreenArea& desk
 // terminal when standard input is one (the initial text in brackets, taken
 // when the answer is an empty line); otherwise the answer is "" at once.
 std::string input_box(const InputBoxRequest& request);
+
+// A message box: the text, a title, and one row of buttons.
+struct MessageBoxRequest {
+  std::string text;
+  std::string title;
+  // The buttons' labels, left to right ("OK", "Cancel" ...); the first has
+  // the focus at the start.
+  std::vector<std::string> buttons;
+  // The button that Escape, the close box, the end of input or the want of
+  // anyone to ask stands for.
+  size_t escape_button = 0;
+};
+
+// Shows the message and waits until a button is pressed: its index. Without
+// a display the text goes to standard error; when standard input is a
+// terminal the buttons are offered there ("[Yes/No]: ", a button's first
+// letter or Enter for the first one), otherwise the escape button is the
+// answer at once.
+size_t message_box(const MessageBoxRequest& request);
+
+// The clipboard (the X11 CLIPBOARD selection), as UTF-8 text.
+enum class ClipboardAnswer {
+  done,
+  empty,       // get: nobody holds text
+  no_display,  // no window system to keep a clipboard
+  too_long,    // set: more text than the window system takes at once
+  no_answer,   // the clipboard's holder did not answer in time
+};
+ClipboardAnswer clipboard_text(std::string& text);
+// Makes `text` the clipboard. The window system keeps no copy: a small
+// background process holds it and hands it to whoever asks, until another
+// program sets the clipboard or the display ends; it outlives this one.
+ClipboardAnswer set_clipboard_text(const std::string& text);
 
 // Whether the display module is loaded (loading it on the first call); when
 // it is not, `reason` says why.

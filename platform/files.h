@@ -1,7 +1,9 @@
 // Files and folders.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,11 @@ namespace platform {
 
 // Reads a whole file; false with a reason (strerror text) when it cannot.
 bool read_file(const std::string& path, std::string& out, std::string& reason);
+// Reads a file in pieces, handing each to `take` as it arrives, so that a
+// file of any size is read in little memory; false with a reason when it
+// cannot be read.
+bool read_file_pieces(const std::string& path, const std::function<void(const char*, size_t)>& take,
+                      std::string& reason);
 // Adds text at the end of a file, creating it when needed; false when it
 // cannot be written.
 bool append_file(const std::string& path, const std::string& text);
@@ -41,6 +48,37 @@ bool make_directories(const std::string& path);
 bool remove_file(const std::string& path);
 // Renames or moves a file or folder. Never replaces: false when `to` exists.
 bool rename_path(const std::string& from, const std::string& to);
+
+// Copies a regular file's bytes (and its permission bits) to `to`, which is
+// replaced only when `overwrite` is set. The copy is written beside `to` and
+// renamed into place, so a failure never leaves half a file there. False with
+// the reason (the system's text) when anything fails.
+bool copy_file(const std::string& from, const std::string& to, bool overwrite, std::string& reason);
+// Moves a file or folder: a rename, or for a file on another file system a
+// copy and a removal of the original. `to` is replaced only when `overwrite`
+// is set (and never when it is a folder). False with the reason.
+bool move_path(const std::string& from, const std::string& to, bool overwrite, std::string& reason);
+// Removes an empty folder; false when it is not one or cannot be removed.
+bool remove_directory(const std::string& path);
+// The text a symbolic link holds; false when the path is no link.
+bool read_link(const std::string& path, std::string& target);
+// The folder for temporary files: $TMPDIR when it names a folder, else /tmp.
+std::string temp_directory();
+// Creates a new file (or, with `folder`, a folder) from a template whose
+// name ends in at least six "X", which become characters that make the name
+// unique. The path made, or false with the reason.
+bool make_temp(const std::string& path_template, bool folder, std::string& path, std::string& reason);
+
+// Space on the file system that holds a path, in bytes.
+struct DiskSpace {
+  uint64_t total = 0;
+  uint64_t free = 0;       // free blocks, the superuser's reserve included
+  uint64_t available = 0;  // what this user may still write
+};
+bool disk_space(const std::string& path, DiskSpace& space, std::string& reason);
+// The name of the file system type that holds a path ("ext4", "tmpfs",
+// "nfs" ...), as the mount table names it; false with the reason.
+bool file_system_type(const std::string& path, std::string& type, std::string& reason);
 
 bool change_directory(const std::string& path);
 // The current folder, or "" when it cannot be told.

@@ -52,6 +52,10 @@ class OpenFile {
   // The position in bytes, or -1 when it cannot be told.
   int64_t tell();
 
+  // Reads up to `limit` bytes, fewer when the end comes first (none at the
+  // end). False when the read failed.
+  bool read_bytes(size_t limit, std::string& out);
+
   enum class LineRead { line, end, failed };
   // Reads one line without its line feed, at most `limit` bytes of it (the
   // rest of a longer line stays to be read next). `end`: nothing was left.

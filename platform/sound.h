@@ -16,6 +16,9 @@ class SoundPlayer {
   // Starts the sound from its beginning and returns at once; a sound still
   // playing is cut off.
   virtual void play() = 0;
+  // The same, the sound starting over each time it ends until stop() (or
+  // the next play). A player that cannot repeat plays it once.
+  virtual void play_looped() { play(); }
   // Stops the sound.
   virtual void stop() = 0;
   // Whether a sound is still going out to the device.

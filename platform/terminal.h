@@ -25,6 +25,13 @@ const std::string& terminal_title();
 // the program ends.
 void terminal_cursor_visible(bool visible);
 
+// Clears the screen and puts the cursor in the top-left cell.
+void terminal_clear();
+// Puts the cursor in a cell, counted from 0 (negative values count as 0).
+void terminal_goto(int column, int row);
+// Rings the terminal's bell.
+void terminal_beep();
+
 // Window operations.
 void terminal_resize(int columns, int rows);
 void terminal_resize_pixels(int width, int height);

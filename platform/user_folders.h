@@ -36,4 +36,9 @@ std::string user_folder_path(int folder);
 // The user's home folder: $HOME, else the account database's; no trailing "/".
 std::string home_folder();
 
+// Where programs keep state worth keeping between runs but not worth backing
+// up (command history): $XDG_STATE_HOME, else ~/.local/state. No shell folder
+// number answers it. Empty when no home folder is known.
+std::string state_folder();
+
 }  // namespace platform

@@ -25,6 +25,9 @@ const char* name_of(const char* const* names, int count, int index) {
 
 }  // namespace
 
+const char* weekday_name(int weekday) { return name_of(kDays, 7, weekday); }
+const char* month_name(int month) { return name_of(kMonths, 12, month); }
+
 std::string format_date(const char* pattern, const std::tm& when) {
   std::string out;
   if (!pattern) return out;

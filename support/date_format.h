@@ -14,4 +14,9 @@ namespace korva {
 // backslash copies the character after it; every other character is copied.
 std::string format_date(const char* pattern, const std::tm& when);
 
+// English names: weekday 0 (Sunday) to 6, month 0 (January) to 11; "?" for
+// an index outside the range.
+const char* weekday_name(int weekday);
+const char* month_name(int month);
+
 }  // namespace korva

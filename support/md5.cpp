@@ -1,5 +1,6 @@
 #include "support/md5.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -103,15 +104,57 @@ void md5(const void* data, size_t len, unsigned char out[16]) {
   for (int i = 0; i < 4; ++i) store_le(out + 4 * i, state[i]);
 }
 
-void md5_hex_chars(const void* data, size_t len, char out[33]) {
+namespace {
+
+void hex_of(const unsigned char digest[16], char out[33]) {
   static constexpr char kHex[] = "0123456789abcdef";
-  unsigned char digest[16];
-  md5(data, len, digest);
   for (int i = 0; i < 16; ++i) {
     out[2 * i] = kHex[digest[i] >> 4];
     out[2 * i + 1] = kHex[digest[i] & 15];
   }
   out[32] = '\0';
+}
+
+}  // namespace
+
+void md5_hex_chars(const void* data, size_t len, char out[33]) {
+  unsigned char digest[16];
+  md5(data, len, digest);
+  hex_of(digest, out);
+}
+
+void Md5::update(const void* data, size_t len) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  total_ += len;
+  if (pending_len_) {
+    size_t take = std::min(len, sizeof pending_ - pending_len_);
+    std::memcpy(pending_ + pending_len_, p, take);
+    pending_len_ += take;
+    p += take;
+    len -= take;
+    if (pending_len_ < sizeof pending_) return;
+    transform(state_, pending_);
+    pending_len_ = 0;
+  }
+  for (; len >= 64; p += 64, len -= 64) transform(state_, p);
+  std::memcpy(pending_, p, len);
+  pending_len_ = len;
+}
+
+std::string Md5::hex_digest() {
+  unsigned char tail[128] = {};
+  std::memcpy(tail, pending_, pending_len_);
+  tail[pending_len_] = 0x80;
+  size_t tail_len = pending_len_ < 56 ? 64 : 128;
+  uint64_t bits = total_ << 3;
+  for (int i = 0; i < 8; ++i) tail[tail_len - 8 + i] = static_cast<unsigned char>(bits >> (8 * i));
+  transform(state_, tail);
+  if (tail_len == 128) transform(state_, tail + 64);
+  unsigned char digest[16];
+  for (int i = 0; i < 4; ++i) store_le(digest + 4 * i, state_[i]);
+  char hex[33];
+  hex_of(digest, hex);
+  return std::string(hex, 32);
 }
 
 std::string md5_hex(const void* data, size_t len) {

@@ -45,6 +45,10 @@ struct korvaParser {
   // first character in them, for the evaluation of its text (null: none).
   std::shared_ptr<const korvaBracketEnds> cmd_ends;
   long cmd_base;
+  // Set when the text ended inside braces, a bracketed command or "${" (a
+  // double quote left open shows in `insidequote`): more text would have
+  // belonged to the same word.
+  int unclosed;
 };
 
 void korvaInitParser(korvaParser* p, const char* text);

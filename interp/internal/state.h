@@ -16,6 +16,7 @@ struct korvaProcessState {
   std::vector<std::string> command_stack;  // with `option stacktrace on`
   bool on_error_running = false;  // reports are dropped while on_error runs
   bool suppress_next_report = false;  // catch/try -quiet: record, don't print
+  unsigned long printed_reports = 0;  // error reports printed so far (korvaPrintedReportCount)
   bool debug_output = false;
   // A report is storing ::errorMsg / ::errorCode right now: storing can itself
   // fail and report, and that nested report must not store again.

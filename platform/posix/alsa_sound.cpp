@@ -63,8 +63,9 @@ class AlsaPlayer final : public SoundPlayer {
     return true;
   }
 
-  void play() override { signal(true); }
-  void stop() override { signal(false); }
+  void play() override { signal(true, false); }
+  void play_looped() override { signal(true, true); }
+  void stop() override { signal(false, false); }
   bool playing() override {
     std::lock_guard<std::mutex> lock(mutex_);
     return playing_ && worker_.joinable();
@@ -87,15 +88,17 @@ class AlsaPlayer final : public SoundPlayer {
            symbol(free_config_, "snd_config_update_free_global");
   }
 
-  void signal(bool play) {
+  void signal(bool play, bool loop) {
     std::lock_guard<std::mutex> lock(mutex_);
     ++generation_;
     playing_ = play;
+    looping_ = loop;
     wake_.notify_one();
   }
 
-  // Plays from the start each time play() is called, in slices of about
-  // 20 ms so a new play or a stop cuts the sound off quickly.
+  // Plays from the start each time play() is called (over and over while
+  // looping), in slices of about 20 ms so a new play or a stop cuts the sound
+  // off quickly.
   void feed() {
     unsigned long slice = layout_.rate / 50 + 1;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -103,25 +106,31 @@ class AlsaPlayer final : public SoundPlayer {
       wake_.wait(lock, [this] { return quit_ || playing_; });
       if (quit_) return;
       unsigned seen = generation_;
+      bool loop = looping_;
       lock.unlock();
       drop_(pcm_);
       prepare_(pcm_);
       size_t frames = layout_.data_size / layout_.frame_bytes;
       const char* data = image_.data() + layout_.data_offset;
-      bool failed = false;
-      for (size_t done = 0; done < frames && !failed;) {
-        {
-          std::lock_guard<std::mutex> check(mutex_);
-          if (generation_ != seen || quit_) break;
+      bool failed = frames == 0, cut = false;
+      do {
+        for (size_t done = 0; done < frames && !failed;) {
+          {
+            std::lock_guard<std::mutex> check(mutex_);
+            if (generation_ != seen || quit_) {
+              cut = true;
+              break;
+            }
+          }
+          unsigned long n = frames - done < slice ? frames - done : slice;
+          long written = writei_(pcm_, data + done * layout_.frame_bytes, n);
+          if (written < 0) {
+            failed = recover_(pcm_, static_cast<int>(written), 1) < 0;
+            continue;
+          }
+          done += static_cast<size_t>(written);
         }
-        unsigned long n = frames - done < slice ? frames - done : slice;
-        long written = writei_(pcm_, data + done * layout_.frame_bytes, n);
-        if (written < 0) {
-          failed = recover_(pcm_, static_cast<int>(written), 1) < 0;
-          continue;
-        }
-        done += static_cast<size_t>(written);
-      }
+      } while (loop && !failed && !cut);
       lock.lock();
       if (generation_ == seen) playing_ = false;  // played out (or failed): wait for the next play
       if (!playing_ && generation_ != seen) drop_(pcm_);  // stopped
@@ -170,6 +179,7 @@ class AlsaPlayer final : public SoundPlayer {
   std::condition_variable wake_;
   unsigned generation_ = 0;
   bool playing_ = false;
+  bool looping_ = false;
   bool quit_ = false;
 };
 

@@ -2,9 +2,13 @@
 // terminal only, and single-key reads in raw mode.
 #include "platform/console.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -150,6 +154,8 @@ bool console_flush(Stream s) {
   return std::fflush(file_of(s)) == 0;
 }
 
+bool console_input_is_terminal() { return isatty(STDIN_FILENO) == 1; }
+
 int console_read_key() {
   console_flush(Stream::out);
   unsigned char c = 0;
@@ -164,6 +170,37 @@ int console_poll_key() {
   if (!raw.active()) return -1;
   unsigned char c = 0;
   return read(0, &c, 1) == 1 ? c : -1;
+}
+
+int console_wait_key(long timeout_ms) {
+  if (!console_input_is_terminal()) return -1;
+  console_flush(Stream::out);
+  TerminalMode raw(ICANON | ECHO | ISIG, 1);
+  if (!raw.active()) return -1;
+  pollfd p{0, POLLIN, 0};
+  int waited = 0;
+  do {
+    waited = poll(&p, 1, timeout_ms < 0 ? -1 : static_cast<int>(std::min<long>(timeout_ms, INT32_MAX)));
+  } while (waited < 0 && errno == EINTR);
+  if (waited <= 0) return -1;
+  unsigned char c = 0;
+  return read(0, &c, 1) == 1 ? c : -1;
+}
+
+bool console_read_line(std::string& line, size_t limit) {
+  console_flush(Stream::out);
+  line.clear();
+  for (;;) {
+    int c = std::getchar();
+    if (c == EOF) {
+      std::clearerr(stdin);  // a terminal's end of input is for this read only
+      return !line.empty();
+    }
+    if (c == '\n') break;
+    if (line.size() < limit) line += static_cast<char>(c);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
 }
 
 }  // namespace platform

@@ -30,7 +30,8 @@ const korva_display_functions* try_module(const std::string& path, std::string& 
   if (!h) return nullptr;
   auto entry = reinterpret_cast<korva_display_entry_fn>(library_symbol(h, KORVA_DISPLAY_ENTRY));
   const korva_display_functions* f = entry ? entry() : nullptr;
-  if (!f || f->abi_version != KORVA_DISPLAY_ABI_VERSION || !f->primary_area || !f->input_box) {
+  if (!f || f->abi_version != KORVA_DISPLAY_ABI_VERSION || !f->primary_area || !f->input_box || !f->message_box ||
+      !f->clipboard_get || !f->clipboard_set) {
     reason = path + ": not a display module of this version";
     library_close(h);
     return nullptr;
@@ -93,7 +94,76 @@ std::string ask_on_terminal(const InputBoxRequest& r) {
   return cut_characters(line.empty() ? r.initial : line, kInputBoxMaxChars);
 }
 
+// The message on standard error; the buttons offered on the terminal when
+// someone is there to answer.
+size_t tell_on_terminal(const MessageBoxRequest& r) {
+  std::string shown = r.title.empty() ? r.text : r.title + ": " + r.text;
+  console_write(Stream::err, shown + "\n");
+  if (!isatty(STDIN_FILENO) || r.buttons.empty()) return r.escape_button;
+  std::string choices;
+  for (const auto& b : r.buttons) choices += (choices.empty() ? "" : "/") + b;
+  for (;;) {
+    console_write(Stream::err, r.buttons.size() == 1 ? "[" + choices + "] " : "[" + choices + "]: ");
+    console_flush(Stream::err);
+    std::string line;
+    int c;
+    while ((c = std::getc(stdin)) != EOF && c != '\n') line += static_cast<char>(c);
+    if (c == EOF && line.empty()) {
+      console_write(Stream::err, "\n");
+      return r.escape_button;
+    }
+    size_t at = line.find_first_not_of(" \t\r");
+    if (at == std::string::npos) return 0;  // Enter: the first button
+    char first = line[at];
+    if (first >= 'A' && first <= 'Z') first = static_cast<char>(first - 'A' + 'a');
+    for (size_t k = 0; k < r.buttons.size(); ++k) {
+      char b = r.buttons[k].empty() ? 0 : r.buttons[k][0];
+      if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+      if (b == first) return k;
+    }
+  }
+}
+
+void take_text(void* context, const char* text, size_t length) {
+  static_cast<std::string*>(context)->assign(text, length);
+}
+
+ClipboardAnswer clipboard_answer(int answer) {
+  switch (answer) {
+    case KORVA_CLIPBOARD_DONE: return ClipboardAnswer::done;
+    case KORVA_CLIPBOARD_EMPTY: return ClipboardAnswer::empty;
+    case KORVA_CLIPBOARD_TOO_LONG: return ClipboardAnswer::too_long;
+    case KORVA_CLIPBOARD_NO_ANSWER: return ClipboardAnswer::no_answer;
+    default: return ClipboardAnswer::no_display;
+  }
+}
+
 }  // namespace
+
+size_t message_box(const MessageBoxRequest& r) {
+  if (const korva_display_functions* f = loaded().functions; f && !r.buttons.empty()) {
+    std::vector<const char*> labels;
+    for (const auto& b : r.buttons) labels.push_back(b.c_str());
+    korva_message_box request{r.text.c_str(), r.title.c_str(), labels.data(), static_cast<int>(labels.size()),
+                              static_cast<int>(r.escape_button)};
+    int pressed = f->message_box(&request);
+    if (pressed >= 0 && static_cast<size_t>(pressed) < r.buttons.size()) return static_cast<size_t>(pressed);
+  }
+  return tell_on_terminal(r);
+}
+
+ClipboardAnswer clipboard_text(std::string& text) {
+  text.clear();
+  const korva_display_functions* f = loaded().functions;
+  if (!f) return ClipboardAnswer::no_display;
+  return clipboard_answer(f->clipboard_get(take_text, &text));
+}
+
+ClipboardAnswer set_clipboard_text(const std::string& text) {
+  const korva_display_functions* f = loaded().functions;
+  if (!f) return ClipboardAnswer::no_display;
+  return clipboard_answer(f->clipboard_set(text.data(), text.size()));
+}
 
 bool display_module_loaded(std::string* reason) {
   const LoadedDisplay& d = loaded();

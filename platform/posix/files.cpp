@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -37,6 +38,22 @@ bool read_file(const std::string& path, std::string& out, std::string& reason) {
     return false;
   }
   bool ok = read_all(f, out, reason);
+  std::fclose(f);
+  return ok;
+}
+
+bool read_file_pieces(const std::string& path, const std::function<void(const char*, size_t)>& take,
+                      std::string& reason) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  std::vector<char> buf(65536);
+  size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) take(buf.data(), n);
+  bool ok = !std::ferror(f);
+  if (!ok) reason = std::strerror(errno);
   std::fclose(f);
   return ok;
 }

@@ -26,6 +26,8 @@ std::string user_name() {
   return std::string();
 }
 
+bool user_is_superuser() { return geteuid() == 0; }
+
 std::string host_name() {
   char buf[256] = {};
   if (gethostname(buf, sizeof buf - 1) != 0) return std::string();

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -99,6 +100,23 @@ bool OpenFile::seek(int64_t offset, int origin) {
 int64_t OpenFile::tell() {
   if (!file_) return -1;
   return static_cast<int64_t>(ftello(file_));
+}
+
+bool OpenFile::read_bytes(size_t limit, std::string& out) {
+  out.clear();
+  if (!file_) return false;
+  turn_to(Direction::reading);
+  char buf[65536];
+  while (out.size() < limit) {
+    size_t n = std::fread(buf, 1, std::min(sizeof buf, limit - out.size()), file_);
+    out.append(buf, n);
+    if (n == 0) break;
+  }
+  if (std::ferror(file_)) {
+    std::clearerr(file_);
+    return false;
+  }
+  return true;
 }
 
 OpenFile::LineRead OpenFile::read_line(size_t limit, std::string& line) {

@@ -120,6 +120,17 @@ void terminal_cursor_visible(bool visible) {
   g_cursor_hidden = !visible;
 }
 
+void terminal_clear() { to_terminal("\x1b[2J\x1b[H"); }
+
+void terminal_goto(int column, int row) {
+  // Terminals count cells from 1 and clip what lies beyond their edge.
+  constexpr int kFarthest = 32766;
+  auto cell = [](int n) { return n < 0 ? 1 : n > kFarthest ? kFarthest + 1 : n + 1; };
+  to_terminal(format("\x1b[%d;%dH", cell(row), cell(column)));
+}
+
+void terminal_beep() { to_terminal("\x07"); }
+
 void terminal_resize(int columns, int rows) { to_terminal(format("\x1b[8;%d;%dt", rows, columns)); }
 
 void terminal_resize_pixels(int width, int height) { to_terminal(format("\x1b[4;%d;%dt", height, width)); }

@@ -83,6 +83,8 @@ std::string home_folder() {
   return std::string();
 }
 
+std::string state_folder() { return xdg_base("XDG_STATE_HOME", ".local/state"); }
+
 std::string user_folder_path(int folder) {
   switch (folder & 0xFF) {
     case kFolderLocalAppData:

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/display_module.h"
+#include "platform/x11/clipboard.h"
 #include "platform/x11/input_dialog.h"
+#include "platform/x11/message_dialog.h"
 #include "platform/x11/x11_session.h"
 
 namespace {
@@ -31,7 +33,29 @@ int input_box(const korva_input_box* request, char* answer, size_t answer_size) 
   return outcome;
 }
 
-const korva_display_functions kFunctions = {KORVA_DISPLAY_ABI_VERSION, primary_area, input_box};
+int message_box(const korva_message_box* request) {
+  korva_x11::Session s;
+  if (!s.display() || !request) return KORVA_DISPLAY_NONE;
+  return korva_x11::run_message_dialog(s.display(), *request);
+}
+
+int clipboard_get(korva_take_text_fn take, void* context) {
+  korva_x11::Session s;
+  if (!s.display()) return KORVA_DISPLAY_NONE;
+  std::string text;
+  int answer = korva_x11::read_clipboard(s.display(), text);
+  if (answer == KORVA_CLIPBOARD_DONE) take(context, text.data(), text.size());
+  return answer;
+}
+
+int clipboard_set(const char* text, size_t length) {
+  korva_x11::Session s;
+  if (!s.display()) return KORVA_DISPLAY_NONE;
+  return korva_x11::write_clipboard(s.display(), text, length);
+}
+
+const korva_display_functions kFunctions = {KORVA_DISPLAY_ABI_VERSION, primary_area, input_box, message_box,
+                                            clipboard_get, clipboard_set};
 
 }  // namespace
 

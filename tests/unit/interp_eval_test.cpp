@@ -118,7 +118,8 @@ TEST(Eval, UnknownCommandWithAutoexecOff) {
 
 TEST(Eval, AutoexecRunsTheSystemCommandLine) {
   TestInterp t;
-  ScriptRun r = t.eval("false");
+  // `test` is no command of ours: the system's test(1) answers, status 1.
+  ScriptRun r = t.eval("test 1 = 2");
   EXPECT_EQ(r.code, KORVA_OK);
   EXPECT_EQ(r.result, "1");
   // The words are joined by single blanks into one command line.
@@ -208,7 +209,7 @@ TEST(Sandbox, LeavesTheOutsideWorldOutAndBoundsWork) {
   EXPECT_EQ(korvaGetCommand(&i, "exec"), nullptr);
   EXPECT_NE(korvaGetCommand(&i, "puts"), nullptr);
   // Unknown words never reach the system's command runner.
-  EXPECT_EQ(korvaEval(&i, "option autoexec on; true"), KORVA_ERROR);
+  EXPECT_EQ(korvaEval(&i, "option autoexec on; test 1 = 1"), KORVA_ERROR);
   EXPECT_EQ(korvaEval(&i, "set a [string repeat x 2000000]"), KORVA_ERROR);
   EXPECT_EQ(korvaEval(&i, "while 1 {}"), KORVA_ERROR);
   EXPECT_NE(err.find("eval: Command budget exhausted"), std::string::npos);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,6 +63,20 @@ TEST(Md5, EveryByteValueAndRawDigest) {
   const unsigned char want[16] = {0x90, 0x01, 0x50, 0x98, 0x3c, 0xd2, 0x4f, 0xb0,
                                   0xd6, 0x96, 0x3f, 0x7d, 0x28, 0xe1, 0x7f, 0x72};
   EXPECT_EQ(std::memcmp(raw, want, 16), 0);
+}
+
+// Data fed in pieces gives the one-shot digest, whatever the piece sizes and
+// wherever they fall against the 64-byte blocks.
+TEST(Md5, PiecewiseMatchesOneShot) {
+  std::string data(1000, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 13 + 5) % 256);
+  for (size_t total : {size_t{0}, size_t{55}, size_t{64}, size_t{119}, size_t{1000}}) {
+    for (size_t piece : {size_t{1}, size_t{7}, size_t{63}, size_t{64}, size_t{65}, size_t{4096}}) {
+      Md5 m;
+      for (size_t at = 0; at < total; at += piece) m.update(data.data() + at, std::min(piece, total - at));
+      EXPECT_EQ(m.hex_digest(), md5_hex(data.data(), total)) << total << " in pieces of " << piece;
+    }
+  }
 }
 
 }  // namespace
