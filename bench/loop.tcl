@@ -1,4 +1,4 @@
-proc loop {n} {
+proc count_up {n} {
   set i 0
   set s 0
   while {$i < $n} {
@@ -7,4 +7,4 @@ proc loop {n} {
   }
   return $s
 }
-puts "loop [loop 9000000]"
+puts "loop [count_up 9000000]"

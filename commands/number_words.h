@@ -1,6 +1,7 @@
-// Reading a word as a number strictly, for the commands that must tell a
-// number from other text (format, ftoa, comma, binary ...): unlike the
-// integer reading rule, trailing text is not silently dropped.
+// Reading a word as a number the way Tcl's format, scan and binary take
+// their arguments: the strict readers of number_operands.h, with blanks
+// around the number, a sign before a prefixed form, decimals wrapping past
+// 64 bits, and Inf / NaN.
 #pragma once
 
 #include <cstdint>
@@ -11,5 +12,6 @@
 // "&h", "&b"). Decimal values past 64 bits wrap, as integer arithmetic does.
 bool integer_word(const std::string& word, int64_t& value);
 // A floating-point number: an integer as above, or a decimal number with an
-// optional exponent, or Inf / NaN; blanks around it allowed.
+// optional exponent (not past the double range), or Inf / NaN; blanks around
+// it allowed.
 bool double_word(const std::string& word, double& value);
