@@ -8,20 +8,27 @@
 #include "interp/korva.h"
 #include "support/trim.h"
 
-int korvaEvalCondition(interp* i, const char* condition, std::string& outcome) {
-  int code;
-  if (korvaOptions.expression) {
-    code = korvaEvalExpression(i, condition, outcome);
-  } else {
-    code = korvaEval(i, condition);
-    outcome = i->result;
-  }
+namespace {
+
+int eval_expression(interp* i, const std::string& text, korva::Value& outcome) {
+  std::string out;
+  int code = korvaEvalExpression(i, text, out);
+  outcome = std::move(out);
   return code;
 }
 
-int korvaEvalIfCondition(interp* i, const char* condition, bool first, std::string& outcome) {
+}  // namespace
+
+int korvaEvalCondition(interp* i, const korva::Value& condition, korva::Value& outcome) {
+  if (korvaOptions.expression) return eval_expression(i, condition.text(), outcome);
+  int code = korvaEvalValue(i, condition);
+  outcome = i->result;
+  return code;
+}
+
+int korvaEvalIfCondition(interp* i, const korva::Value& condition, bool first, korva::Value& outcome) {
   if (!korvaOptions.expression) return korvaEvalCondition(i, condition, outcome);
-  std::string text = condition;
+  std::string text = condition.text();
   if (first) {
     korva::trim(text);
     std::string joined;
@@ -35,18 +42,28 @@ int korvaEvalIfCondition(interp* i, const char* condition, bool first, std::stri
       return KORVA_OK;
     }
   }
-  return korvaEvalExpression(i, text, outcome);
+  return eval_expression(i, text, outcome);
 }
 
-bool korvaTruthIf(const std::string& outcome) {
+bool korvaTruthIf(const korva::Value& value) {
+  int64_t n;
+  if (value.int_form(n)) return n != 0;
+  const std::string& outcome = value.text();
   // The comparison commands give "0" or "1": no need for the number reader.
   if (outcome.size() == 1 && (outcome[0] == '0' || outcome[0] == '1')) return outcome[0] == '1';
   return std::strtod(outcome.c_str(), nullptr) != 0.0;
 }
 
-bool korvaTruthWhile(const std::string& outcome) {
+bool korvaTruthWhile(const korva::Value& value) {
+  int64_t n;
+  if (value.int_form(n)) return n != 0;
+  const std::string& outcome = value.text();
   if (outcome.empty()) return false;
   return outcome.find_first_not_of("0.+-") != std::string::npos;
 }
 
-bool korvaTruthDecimal(const std::string& outcome) { return korvaDecimalOf(outcome.c_str()) != 0; }
+bool korvaTruthDecimal(const korva::Value& value) {
+  int64_t n;
+  if (value.int_form(n)) return n != 0;
+  return korvaDecimalOf(value.c_str()) != 0;
+}

@@ -5,18 +5,20 @@
 
 #include <string>
 
+#include "interp/value.h"
+
 struct interp;
 
-// Evaluates a condition in the current mode; the code, with the outcome text
-// in `outcome`.
-int korvaEvalCondition(interp* i, const char* condition, std::string& outcome);
+// Evaluates a condition in the current mode; the code, with the outcome in
+// `outcome`. A condition value keeps its parsed form from one test to the next.
+int korvaEvalCondition(interp* i, const korva::Value& condition, korva::Value& outcome);
 // The condition of `if` (expression mode passes it through the words-only
 // evaluation first); `elseif` conditions skip that step.
-int korvaEvalIfCondition(interp* i, const char* condition, bool first, std::string& outcome);
+int korvaEvalIfCondition(interp* i, const korva::Value& condition, bool first, korva::Value& outcome);
 
 // `if`: the outcome read as a floating-point number, true when non-zero.
-bool korvaTruthIf(const std::string& outcome);
+bool korvaTruthIf(const korva::Value& outcome);
 // `while` in command mode: false when empty or made only of 0 . + -.
-bool korvaTruthWhile(const std::string& outcome);
+bool korvaTruthWhile(const korva::Value& outcome);
 // `for`, `do`, and `while` in expression mode: a decimal integer, true when non-zero.
-bool korvaTruthDecimal(const std::string& outcome);
+bool korvaTruthDecimal(const korva::Value& outcome);

@@ -14,28 +14,34 @@
 
 namespace {
 
-int cmd_if(interp* i, int argc, char** argv, void*) {
-  if (argc < 3 || argc == 4 || argc == 7) return korvaWrongArgs(i, argc, argv);
-  std::string outcome;
+int cmd_if(interp* i, int argc, const korva::Value* argv, void*) {
+  if (argc < 3 || argc == 4 || argc == 7) {
+    std::vector<char*> words;
+    for (int k = 0; k < argc; ++k) words.push_back(const_cast<char*>(argv[k].c_str()));
+    words.push_back(nullptr);
+    return korvaWrongArgs(i, argc, words.data());
+  }
+  korva::Value outcome;
   int code = korvaEvalIfCondition(i, argv[1], true, outcome);
   if (code != KORVA_OK && code != KORVA_RETURN) return code;
-  if (korvaTruthIf(outcome)) return korvaEval(i, argv[2]);
+  if (korvaTruthIf(outcome)) return korvaEvalValue(i, argv[2]);
   int chain_end = argc;
-  const char* else_body = nullptr;
-  if (argc >= 5 && korva::text_equal(argv[argc - 2], "else", 0, true)) {
-    else_body = argv[argc - 1];
+  const korva::Value* else_body = nullptr;
+  if (argc >= 5 && korva::text_equal(argv[argc - 2].c_str(), "else", 0, true)) {
+    else_body = &argv[argc - 1];
     chain_end = argc - 2;
   }
   for (int k = 3; k < chain_end; k += 3) {
-    if (!korva::text_equal(argv[k], "elseif", 0, true) || k + 2 >= chain_end) {
-      korvaReportError(i, "%s: expected 'elseif' / 'else': found '%s' as arg %i...\r\n", argv[0], argv[k], k);
+    if (!korva::text_equal(argv[k].c_str(), "elseif", 0, true) || k + 2 >= chain_end) {
+      korvaReportError(i, "%s: expected 'elseif' / 'else': found '%s' as arg %i...\r\n", argv[0].c_str(),
+                       argv[k].c_str(), k);
       return KORVA_ERROR;
     }
     code = korvaEvalIfCondition(i, argv[k + 1], false, outcome);
     if (code != KORVA_OK && code != KORVA_RETURN) return code;
-    if (korvaTruthIf(outcome)) return korvaEval(i, argv[k + 2]);
+    if (korvaTruthIf(outcome)) return korvaEvalValue(i, argv[k + 2]);
   }
-  if (else_body) return korvaEval(i, else_body);
+  if (else_body) return korvaEvalValue(i, *else_body);
   korvaSetResult(i, outcome);
   return KORVA_OK;
 }
@@ -159,7 +165,8 @@ const CommandDef kControlCommands[] = {
     {"break", cmd_break, 1, 1, "break -- end the innermost loop"},
     {"continue", cmd_continue, 1, 1, "continue -- go on with the next iteration of the innermost loop"},
     {"eval", cmd_eval, 2, -1, "eval arg ?arg ...? -- join the arguments with blanks and run them"},
-    {"if", cmd_if, 3, -1, "if cond body ?elseif cond body ...? ?else body? -- run the body of the first true condition"},
+    korvaValueCommand<cmd_if>("if", 3, -1,
+                              "if cond body ?elseif cond body ...? ?else body? -- run the body of the first true condition"),
     {"switch", cmd_switch, 1, -1,
      "switch ?-exact|-glob|-nocase|-eval|--? value pattern body ... -- run the body of the first matching pattern"},
 };

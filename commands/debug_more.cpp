@@ -182,7 +182,7 @@ int cmd_debug(interp* i, int argc, char** argv, void*) {
 // every assert off.
 int cmd_assert(interp* i, int argc, char** argv, void*) {
   if (!korvaPreprocessor().assertions_enabled) return korvaSetResult(i, "", 0), KORVA_OK;
-  std::string outcome;
+  korva::Value outcome;
   int code = korvaEvalIfCondition(i, argv[1], true, outcome);
   if (code != KORVA_OK) return code;
   if (korvaTruthIf(outcome)) return korvaSetResult(i, "", 0), KORVA_OK;

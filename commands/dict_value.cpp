@@ -83,7 +83,7 @@ bool read_var(interp* i, const char* cmd, const char* name, Dict& out, bool& exi
   Var* v = korvaIsElementName(name) ? nullptr : korvaGetVar(i, name, -1);
   if (v && storage_of(v)->type == VT_DICTIONARY) {
     exists = true;
-    return parse(i, cmd, storage_of(v)->value, out);
+    return parse(i, cmd, storage_of(v)->value.text(), out);
   }
   std::string text;
   switch (lists::read_list_var(i, name, text)) {

@@ -26,7 +26,7 @@ int cmd_lmap(interp* i, int argc, char** argv, void*) {
     if (code == KORVA_CONTINUE) continue;
     if (code != KORVA_OK) return code;
     // Each result is one element, whatever it looks like.
-    korva::list_append_read(out, i->result);
+    korva::list_append_read(out, i->result.view());
   }
   korvaSetResult(i, out);
   return KORVA_OK;

@@ -36,8 +36,8 @@ int cmd_list(interp* i, int argc, char** argv, void*) {
   return KORVA_OK;
 }
 
-int cmd_llength(interp* i, int, char** argv, void*) {
-  korvaSetResult(i, std::to_string(korva::list_count_elements(argv[1])));
+int cmd_llength(interp* i, int, const korva::Value* argv, void*) {
+  korvaSetResult(i, korva::Value::of_int(static_cast<int64_t>(argv[1].list().size())));
   return KORVA_OK;
 }
 
@@ -141,7 +141,7 @@ const CommandDef kListBuildCommands[] = {
     {"lcount", cmd_lcount, 2, 3,
      "lcount list ?value? -- the number of elements (backslashes protect), or of those equal to value"},
     {"list", cmd_list, 1, -1, "list ?element ...? -- a list of the arguments"},
-    {"llength", cmd_llength, 2, 2, "llength list -- the number of elements"},
+    korvaValueCommand<cmd_llength>("llength", 2, 2, "llength list -- the number of elements"),
     {"split", cmd_split, 2, 6,
      "split text ?separators? ?-literal? ?-array name? -- the parts between separator characters (default space "
      "and tab; -literal: one separator string; -array: into name(0), name(1) ..., giving the count)"},

@@ -29,7 +29,7 @@ int walk(interp* i, char** argv, Ask ask) {
   bool answer = ask == Ask::all;
   for (const std::string& element : elements) {
     if (korvaAccessVar(i, var, element.c_str(), 1) != KORVA_OK) return KORVA_ERROR;
-    std::string outcome;
+    korva::Value outcome;
     int code = korvaEvalIfCondition(i, condition, true, outcome);
     if (code == KORVA_BREAK) break;
     if (code == KORVA_CONTINUE) continue;

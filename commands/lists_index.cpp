@@ -20,7 +20,7 @@ bool counts_from_end(const std::string& word) {
   return k != std::string::npos && word.size() - k >= 3 && korva::text_equal(word.c_str() + k, "end", 3, true);
 }
 
-int cmd_lindex(interp* i, int argc, char** argv, void*) {
+int lindex_text(interp* i, int argc, char** argv) {
   std::vector<std::string> indexes;
   if (!lists::collect_indexes(i, argv[0], argv + 2, argc - 2, indexes)) return KORVA_ERROR;
   // The list being indexed: the argument, then the element reached so far
@@ -48,6 +48,40 @@ int cmd_lindex(interp* i, int argc, char** argv, void*) {
   }
   korvaSetResult(i, std::string(current));
   return KORVA_OK;
+}
+
+// An index word that reads as one index, itself.
+bool single_index(const korva::Value& word) {
+  int64_t n;
+  if (word.int_form(n)) return true;
+  for (char c : word.view())
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '{' || c == '}' || c == '"') return false;
+  return !word.empty();
+}
+
+// One index into a list value reads its list form: the list is split once
+// for as long as the value lives, not once per element read.
+int cmd_lindex(interp* i, int argc, const korva::Value* objv, void*) {
+  if (argc == 3 && single_index(objv[2])) {
+    const std::vector<korva::Value>& elements = objv[1].list();
+    if (objv[1].list_quote_before_line_end()) {
+      korvaReportError(i, "%s: List element in quotes followed by \"\\r\\n\" instead of space\r\n", objv[0].c_str());
+      return KORVA_ERROR;
+    }
+    long count = static_cast<long>(elements.size());
+    long at = 0;
+    if (!lists::read_index(i, objv[0].c_str(), objv[2].c_str(), count, at)) return KORVA_ERROR;
+    if (at < 0 || at >= count) {
+      korvaSetResult(i, "", 0);
+      return count == 0 && counts_from_end(objv[2].text()) ? KORVA_ERROR : KORVA_OK;
+    }
+    korvaSetResult(i, elements[static_cast<size_t>(at)]);
+    return KORVA_OK;
+  }
+  std::vector<char*> argv;
+  for (int k = 0; k < argc; ++k) argv.push_back(const_cast<char*>(objv[k].c_str()));
+  argv.push_back(nullptr);
+  return lindex_text(i, argc, argv.data());
 }
 
 int cmd_lrange(interp* i, int, char** argv, void*) {
@@ -134,9 +168,10 @@ int cmd_lrand(interp* i, int, char** argv, void*) {
 }
 
 const CommandDef kListIndexCommands[] = {
-    {"lindex", cmd_lindex, 2, -1,
-     "lindex list ?index ...? -- the element at the index (end, end-N; more indexes reach into nested lists); "
-     "empty outside the list"},
+    korvaValueCommand<cmd_lindex>(
+        "lindex", 2, -1,
+        "lindex list ?index ...? -- the element at the index (end, end-N; more indexes reach into nested lists); "
+        "empty outside the list"),
     {"lrand", cmd_lrand, 2, 2, "lrand list -- an element chosen at random (empty for an empty list)"},
     {"lrange", cmd_lrange, 4, 4, "lrange list first last -- the elements from first to last (end, end-N)"},
     {"lremove", cmd_lremove, 2, -1, "lremove list ?index ...? -- the list without the elements at those indexes"},

@@ -22,10 +22,13 @@ int cmd_lappend(interp* i, int argc, char** argv, void*) {
   // and back for every element made long lists quadratic.
   Var* v = korvaIsElementName(name) ? nullptr : korvaGetVar(i, name, -1);
   if (v && !v->link && v->type == VT_AUTO && !v->pointer && !v->constant) {
+    // The result may still share the value (the last lappend answered it):
+    // let it go so that the value grows in place instead of being copied.
+    if (i->result.same(v->value)) i->result.clear();
     size_t before = v->value.size();
-    for (int k = 2; k < argc; ++k) korva::list_append_element(v->value, argv[k]);
+    for (int k = 2; k < argc; ++k) v->value.list_append(korva::Value(argv[k]));
     if (v->value.size() > i->max_value_bytes) {
-      v->value.resize(before);
+      v->value.edit().resize(before);
       return korvaError(i, "set", "Value for '%s' longer than %zu bytes", name, i->max_value_bytes);
     }
     v->length = static_cast<long>(v->value.size());

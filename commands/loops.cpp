@@ -15,22 +15,22 @@ namespace {
 
 bool fatal(int code) { return code == KORVA_ERROR || code == KORVA_EXIT || code == KORVA_STOP; }
 
-int cmd_for(interp* i, int, char** argv, void*) {
-  if (korvaEval(i, argv[1]) != KORVA_OK)
-    return korvaReportError(i, "for: Failed to initialise for {%s} at level %i in %s\r\n", argv[1], korvaLevel(i),
-                            korvaProcName(i)),
+int cmd_for(interp* i, int, const korva::Value* argv, void*) {
+  if (korvaEvalValue(i, argv[1]) != KORVA_OK)
+    return korvaReportError(i, "for: Failed to initialise for {%s} at level %i in %s\r\n", argv[1].c_str(),
+                            korvaLevel(i), korvaProcName(i)),
            KORVA_ERROR;
   for (;;) {
     // The body runs before the first test.
-    int code = korvaEval(i, argv[4]);
+    int code = korvaEvalValue(i, argv[4]);
     if (code == KORVA_BREAK) return KORVA_OK;
     if (code != KORVA_OK && code != KORVA_CONTINUE) return code;
-    if (korvaEval(i, argv[3]) != KORVA_OK)
-      return korvaReportError(i, "for: Error processing arg 3 (%s) at level %i in %s\r\n", argv[3], korvaLevel(i),
-                              korvaProcName(i)),
+    if (korvaEvalValue(i, argv[3]) != KORVA_OK)
+      return korvaReportError(i, "for: Error processing arg 3 (%s) at level %i in %s\r\n", argv[3].c_str(),
+                              korvaLevel(i), korvaProcName(i)),
              KORVA_ERROR;
-    std::string outcome = "1";
-    if (*argv[2]) {
+    korva::Value outcome("1");
+    if (!argv[2].empty()) {
       code = korvaEvalCondition(i, argv[2], outcome);
       if (code != KORVA_OK) return code;
     }
@@ -38,9 +38,9 @@ int cmd_for(interp* i, int, char** argv, void*) {
   }
 }
 
-int cmd_while(interp* i, int, char** argv, void*) {
+int cmd_while(interp* i, int, const korva::Value* argv, void*) {
   for (;;) {
-    std::string outcome;
+    korva::Value outcome;
     int code = korvaEvalCondition(i, argv[1], outcome);
     if (korvaOptions.expression) {
       if (code != KORVA_OK || !korvaTruthDecimal(outcome)) return KORVA_OK;
@@ -48,7 +48,7 @@ int cmd_while(interp* i, int, char** argv, void*) {
       if (fatal(code)) return code;
       if (!korvaTruthWhile(outcome)) return KORVA_OK;
     }
-    code = korvaEval(i, argv[2]);
+    code = korvaEvalValue(i, argv[2]);
     if (code == KORVA_BREAK) return KORVA_OK;
     if (code != KORVA_OK && code != KORVA_CONTINUE) return code;
   }
@@ -74,7 +74,7 @@ int cmd_do(interp* i, int argc, char** argv, void*) {
     if (code == KORVA_CONTINUE) continue;
     if (code == KORVA_BREAK || code == KORVA_GOTO) break;
     if (code != KORVA_OK) return code;
-    std::string outcome;
+    korva::Value outcome;
     code = korvaEvalCondition(i, condition, outcome);
     if (fatal(code)) return korvaSetResult(i, "0"), code;
     if (korvaTruthDecimal(outcome) == until) break;
@@ -105,11 +105,12 @@ int cmd_foreach(interp* i, int argc, char** argv, void*) {
 const CommandDef kLoopCommands[] = {
     {"do", cmd_do, 3, 4,
      "do body ?while|until? cond | do while|until cond body -- run the body, then repeat while (or until) cond"},
-    {"for", cmd_for, 5, 5, "for init cond next body -- run init, then body, next and the test, while cond holds"},
+    korvaValueCommand<cmd_for>("for", 5, 5,
+                               "for init cond next body -- run init, then body, next and the test, while cond holds"),
     {"foreach", cmd_foreach, 3, -1,
      "foreach vars list ?vars list ...? body ?-tail? -- run the body for each group of values (-tail: the last "
      "variable takes the rest)"},
-    {"while", cmd_while, 3, 3, "while cond body -- run the body while cond holds"},
+    korvaValueCommand<cmd_while>("while", 3, 3, "while cond body -- run the body while cond holds"),
 };
 
 }  // namespace

@@ -78,7 +78,7 @@ int cmd_precision(interp* i, int argc, char** argv, void*) {
   if (argc > 1 && korvaSetConst(i, "tcl_precision", std::to_string(digits).c_str(), 1, 1) != KORVA_OK)
     return KORVA_ERROR;
   Var* v = korvaGetVar(i, "tcl_precision", 0);
-  korvaSetResult(i, v ? v->value : std::string("2"));
+  korvaSetResult(i, v ? v->value : korva::Value("2"));
   return KORVA_OK;
 }
 

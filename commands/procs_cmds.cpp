@@ -22,16 +22,17 @@ int code_of(const char* word) {
   return static_cast<int>(korvaDecimalOf(word));
 }
 
-int cmd_return(interp* i, int argc, char** argv, void*) {
-  const char* value = argc > 1 ? argv[1] : "";
+int cmd_return(interp* i, int argc, const korva::Value* argv, void*) {
+  const korva::Value empty;
+  const korva::Value* value = argc > 1 ? &argv[1] : &empty;
   int code = KORVA_RETURN;
   for (int k = 1; k < argc; ++k) {
-    if (std::strcmp(argv[k], "-code") != 0) continue;
-    if (k == 1) value = argc == 4 ? argv[3] : "";
-    code = k + 1 < argc ? code_of(argv[k + 1]) : KORVA_OK;
+    if (!(argv[k] == "-code")) continue;
+    if (k == 1) value = argc == 4 ? &argv[3] : &empty;
+    code = k + 1 < argc ? code_of(argv[k + 1].c_str()) : KORVA_OK;
     break;
   }
-  korvaSetResult(i, value);
+  korvaSetResult(i, *value);  // shared, not copied
   return code;
 }
 
@@ -71,7 +72,8 @@ const CommandDef kProcCommands[] = {
     {"gosub", cmd_gosub, 2, -1, "gosub name -- call a procedure or sub without arguments"},
     {"goto", cmd_goto, 2, 2, "goto label -- jump to a label of the enclosing block"},
     {"proc", cmd_proc, 4, -1, "proc name params body -- define a procedure ({name default} and a last args allowed)"},
-    {"return", cmd_return, 1, 4, "return ?value? ?-code code? -- end the procedure with a value (and a code)"},
+    korvaValueCommand<cmd_return>("return", 1, 4,
+                                  "return ?value? ?-code code? -- end the procedure with a value (and a code)"),
     {"sub", cmd_sub, 3, -1, "sub name body -- define a procedure without parameters"},
     {"subst", cmd_subst, 2, 5,
      "subst ?-nobackslashes? ?-nocommands? ?-novariables? text -- substitute without running the text"},

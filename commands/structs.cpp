@@ -286,7 +286,7 @@ int sub_size(interp* i, int argc, char** argv) {
   if (argc < 3) return korvaWrongArgs(i, argc, argv);
   Var* v = korvaGetVar(i, argv[2], -1);
   if (!v) return korvaError(i, "struct size", "'%s' not found", argv[2]);
-  korvaSetResult(i, std::to_string(static_cast<unsigned long>(v->length)));
+  korvaSetResult(i, std::to_string(static_cast<unsigned long>(korvaVarLength(v))));
   return KORVA_OK;
 }
 

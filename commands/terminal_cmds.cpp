@@ -162,7 +162,7 @@ int cmd_echo(interp* i, int argc, char** argv, void*) {
     if (var) {
       if (korvaAccessVar(i, argv[k], nullptr, 0) != KORVA_OK)
         return korvaError(i, argv[0], "Variable '%s' not found", argv[k]);
-      piece = std::string(argv[k]) + "=" + i->result;
+      piece = std::string(argv[k]) + "=" + i->result.text();
     }
     if (hex) {
       std::string digits;

@@ -251,14 +251,14 @@ int cmd_append(interp* i, int argc, char** argv, void*) {
     size_t before = v->value.size();
     for (int k = 2; k < argc; ++k) {
       if (too_long(i, v->value.size(), argv[k])) {
-        v->value.resize(before);
+        v->value.edit().resize(before);
         return value_too_long(i, argv[0], name);
       }
       v->value += argv[k];
     }
     v->length = static_cast<long>(v->value.size());
     v->modified = 1;
-    return set_text(i, v->value);
+    return set_text(i, v->value.view());
   }
   std::string value;
   switch (lists::read_list_var(i, name, value)) {

@@ -12,8 +12,8 @@
 
 namespace {
 
-int cmd_set(interp* i, int argc, char** argv, void*) {
-  const char* name = argv[1];
+int cmd_set(interp* i, int argc, const korva::Value* argv, void*) {
+  const char* name = argv[1].c_str();
   if (std::strcmp(name, "-") == 0) return KORVA_OK;
   if (!*name) return korvaError(i, "set", "Variable name is empty");
   std::string unescaped;
@@ -25,9 +25,10 @@ int cmd_set(interp* i, int argc, char** argv, void*) {
     i->result_kind = 0;
     // Only the dictionary the last command answered makes a dictionary
     // variable: `dict set d k v` followed by `set x text` assigns text.
-    if (argc == 3 && i->result == argv[2]) return dicts::assign_dictionary(i, name, argv[2]);
+    if (argc == 3 && i->result == argv[2].view()) return dicts::assign_dictionary(i, name, argv[2].c_str());
   }
-  return korvaAccessVar(i, name, argc == 3 ? argv[2] : nullptr, 1);
+  // The value is shared with the variable and the result, not copied.
+  return korvaAccessVarValue(i, name, argc == 3 ? &argv[2] : nullptr, 1);
 }
 
 int cmd_const(interp* i, int argc, char** argv, void*) {
@@ -168,18 +169,18 @@ int cmd_is_pointer(interp* i, int, char** argv, void*) {
 int cmd_is_null(interp* i, int, char** argv, void*) { return flag_result(i, !*argv[1]); }
 
 const CommandDef kVariableCommands[] = {
-    {"=", cmd_set, 2, 3, "= name ?value? -- same as set"},
+    korvaValueCommand<cmd_set>("=", 2, 3, "= name ?value? -- same as set"),
     {"const", cmd_const, 3, -1, "const name value ?-nocomplain? -- create a constant (-nocomplain replaces one)"},
     {"is_const", cmd_is_const, 2, 2, "is_const name -- 1 when the variable is a constant"},
     {"is_null", cmd_is_null, 2, 2, "is_null text -- 1 when the text is empty"},
     {"is_pointer", cmd_is_pointer, 2, 2, "is_pointer name -- 1 when the variable holds an address"},
     {"is_static", cmd_is_static, 2, 2, "is_static name -- 1 when the variable is static storage"},
     {"level", cmd_level, 1, 1, "level -- the current call frame's level"},
-    {"set", cmd_set, 2, 3, "set name ?value? -- read a variable, or assign it"},
+    korvaValueCommand<cmd_set>("set", 2, 3, "set name ?value? -- read a variable, or assign it"),
     {"unset", cmd_unset, 1, -1,
      "unset name ?name ...? ?-nocomplain? ?-const? ?-glob? ?-nocase? -- remove variables"},
     {"varname", cmd_varname, 2, 2, "varname name -- the name without :: and without a (subscript)"},
-    {"variable", cmd_set, 2, 3, "variable name ?value? -- same as set"},
+    korvaValueCommand<cmd_set>("variable", 2, 3, "variable name ?value? -- same as set"),
 };
 
 }  // namespace

@@ -14,8 +14,10 @@ namespace {
 
 enum class Op { add, sub, mul, div, mod, pow, shl, shr, band, bor, bxor, land, lor };
 
+// An integer result is a value with that form; its text is written only if
+// someone reads it.
 int set_int(interp* i, int64_t v) {
-  korvaSetResult(i, korvaFormatInt(v));
+  korvaSetResult(i, korva::Value::of_int(v));
   return KORVA_OK;
 }
 
@@ -52,8 +54,7 @@ int shift(interp* i, Op op, int argc, char** argv, int64_t a, int64_t n) {
   return set_int(i, n >= 64 ? 0 : s((u(a) >> n) & width_mask(width)));
 }
 
-int integer_path(interp* i, Op op, int argc, char** argv) {
-  int64_t a = korvaIntOf(argv[1]), b = korvaIntOf(argv[2]);
+int integer_path(interp* i, Op op, int argc, char** argv, int64_t a, int64_t b) {
   switch (op) {
     case Op::add: return set_int(i, s(u(a) + u(b)));
     case Op::sub: return set_int(i, s(u(a) - u(b)));
@@ -138,9 +139,23 @@ int float_path(interp* i, Op op, char** argv) {
 }
 
 template <Op op>
-int binary_cmd(interp* i, int argc, char** argv, void*) {
+int binary_text(interp* i, int argc, char** argv) {
   if (korvaIsFloat(argv[1]) || korvaIsFloat(argv[2])) return float_path(i, op, argv);
-  return integer_path(i, op, argc, argv);
+  return integer_path(i, op, argc, argv, korvaIntOf(argv[1]), korvaIntOf(argv[2]));
+}
+
+// Operands that are integers already (canonical integer text reads the same
+// under the float test and the integer rule) skip reading their text.
+template <Op op>
+int binary_cmd(interp* i, int argc, const korva::Value* objv, void*) {
+  int64_t a, b;
+  bool ints = objv[1].int_form(a) && objv[2].int_form(b);
+  char* argv[5] = {};
+  for (int k = 0; k < argc && k < 4; ++k) argv[k] = const_cast<char*>(ints && k > 0 && k < 3 ? "" : objv[k].c_str());
+  if (!ints) return binary_text<op>(i, argc, argv);
+  // The operand texts only for the division reports.
+  if (op == Op::div || op == Op::mod) argv[1] = const_cast<char*>(objv[1].c_str()), argv[2] = const_cast<char*>(objv[2].c_str());
+  return integer_path(i, op, argc, argv, a, b);
 }
 
 enum class Rel { eq, ne, lt, gt, le, ge };
@@ -161,10 +176,17 @@ bool compare(Rel rel, T a, T b) {
 const char* as_text(const char* t) { return std::strcmp(t, "{}") == 0 ? "" : t; }
 
 template <Rel rel>
-int relational_cmd(interp* i, int argc, char** argv, void*) {
+int relational_cmd(interp* i, int argc, const korva::Value* objv, void*) {
   bool is_unsigned = false;
   for (int k = 3; k < argc; ++k)
-    if (std::strcmp(argv[k], "-unsigned") == 0) is_unsigned = true;
+    if (objv[k] == "-unsigned") is_unsigned = true;
+  int64_t x, y;
+  if (objv[1].int_form(x) && objv[2].int_form(y)) {
+    bool r = is_unsigned ? compare(rel, u(x), u(y)) : compare(rel, x, y);
+    korvaSetResult(i, r ? "1" : "0");
+    return KORVA_OK;
+  }
+  const char* argv[3] = {objv[0].c_str(), objv[1].c_str(), objv[2].c_str()};
   NumberKind ka = korvaClassifyNumber(argv[1]), kb = korvaClassifyNumber(argv[2]);
   bool r;
   if (ka != NumberKind::none && kb != NumberKind::none) {
@@ -183,25 +205,25 @@ int relational_cmd(interp* i, int argc, char** argv, void*) {
 }
 
 const CommandDef kArithmeticCommands[] = {
-    {"%", binary_cmd<Op::mod>, 3, 3, "% a b -- remainder (sign of a)"},
-    {"&", binary_cmd<Op::band>, 3, 3, "& a b -- bitwise and"},
-    {"&&", binary_cmd<Op::land>, 3, 3, "&& a b -- 1 when both are non-zero"},
-    {"*", binary_cmd<Op::mul>, 3, 3, "* a b -- product"},
-    {"**", binary_cmd<Op::pow>, 3, 3, "** a b -- a to the power b"},
-    {"+", binary_cmd<Op::add>, 3, 3, "+ a b -- sum"},
-    {"-", binary_cmd<Op::sub>, 3, 3, "- a b -- difference"},
-    {"/", binary_cmd<Op::div>, 3, 3, "/ a b -- quotient (integers truncate toward zero)"},
-    {"<<", binary_cmd<Op::shl>, 3, 4, "<< a n ?width? -- shift left (width 8, 16 or 32 masks the result)"},
-    {">>", binary_cmd<Op::shr>, 3, 4, ">> a n ?width? -- shift right (width 8, 16 or 32: logical)"},
-    {"^", binary_cmd<Op::bxor>, 3, 3, "^ a b -- bitwise exclusive or"},
-    {"|", binary_cmd<Op::bor>, 3, 3, "| a b -- bitwise or"},
-    {"||", binary_cmd<Op::lor>, 3, 3, "|| a b -- 1 when either is non-zero"},
-    {"==", relational_cmd<Rel::eq>, 3, -1, "== a b ?-unsigned? -- 1 when equal (numbers or text)"},
-    {"!=", relational_cmd<Rel::ne>, 3, -1, "!= a b ?-unsigned? -- 1 when not equal"},
-    {"<", relational_cmd<Rel::lt>, 3, -1, "< a b ?-unsigned? -- 1 when a is less than b"},
-    {">", relational_cmd<Rel::gt>, 3, -1, "> a b ?-unsigned? -- 1 when a is greater than b"},
-    {"<=", relational_cmd<Rel::le>, 3, -1, "<= a b ?-unsigned? -- 1 when a is at most b"},
-    {">=", relational_cmd<Rel::ge>, 3, -1, ">= a b ?-unsigned? -- 1 when a is at least b"},
+    korvaValueCommand<binary_cmd<Op::mod>>("%", 3, 3, "% a b -- remainder (sign of a)"),
+    korvaValueCommand<binary_cmd<Op::band>>("&", 3, 3, "& a b -- bitwise and"),
+    korvaValueCommand<binary_cmd<Op::land>>("&&", 3, 3, "&& a b -- 1 when both are non-zero"),
+    korvaValueCommand<binary_cmd<Op::mul>>("*", 3, 3, "* a b -- product"),
+    korvaValueCommand<binary_cmd<Op::pow>>("**", 3, 3, "** a b -- a to the power b"),
+    korvaValueCommand<binary_cmd<Op::add>>("+", 3, 3, "+ a b -- sum"),
+    korvaValueCommand<binary_cmd<Op::sub>>("-", 3, 3, "- a b -- difference"),
+    korvaValueCommand<binary_cmd<Op::div>>("/", 3, 3, "/ a b -- quotient (integers truncate toward zero)"),
+    korvaValueCommand<binary_cmd<Op::shl>>("<<", 3, 4, "<< a n ?width? -- shift left (width 8, 16 or 32 masks the result)"),
+    korvaValueCommand<binary_cmd<Op::shr>>(">>", 3, 4, ">> a n ?width? -- shift right (width 8, 16 or 32: logical)"),
+    korvaValueCommand<binary_cmd<Op::bxor>>("^", 3, 3, "^ a b -- bitwise exclusive or"),
+    korvaValueCommand<binary_cmd<Op::bor>>("|", 3, 3, "| a b -- bitwise or"),
+    korvaValueCommand<binary_cmd<Op::lor>>("||", 3, 3, "|| a b -- 1 when either is non-zero"),
+    korvaValueCommand<relational_cmd<Rel::eq>>("==", 3, -1, "== a b ?-unsigned? -- 1 when equal (numbers or text)"),
+    korvaValueCommand<relational_cmd<Rel::ne>>("!=", 3, -1, "!= a b ?-unsigned? -- 1 when not equal"),
+    korvaValueCommand<relational_cmd<Rel::lt>>("<", 3, -1, "< a b ?-unsigned? -- 1 when a is less than b"),
+    korvaValueCommand<relational_cmd<Rel::gt>>(">", 3, -1, "> a b ?-unsigned? -- 1 when a is greater than b"),
+    korvaValueCommand<relational_cmd<Rel::le>>("<=", 3, -1, "<= a b ?-unsigned? -- 1 when a is at most b"),
+    korvaValueCommand<relational_cmd<Rel::ge>>(">=", 3, -1, ">= a b ?-unsigned? -- 1 when a is at least b"),
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "expr/commands.h"
 #include "expr/numbers.h"
@@ -166,7 +167,7 @@ int unary_cmd(interp* i, int argc, char** argv, void*) {
 // ---- increments ----
 
 template <int direction>
-int increment_cmd(interp* i, int argc, char** argv, void*) {
+int increment_text(interp* i, int argc, char** argv) {
   bool is_unsigned = false;
   int64_t amount = 1;
   for (int k = 2; k < argc; ++k) {
@@ -197,6 +198,31 @@ int increment_cmd(interp* i, int argc, char** argv, void*) {
   if (store && store_operand(i, name, target, out) != KORVA_OK) return KORVA_ERROR;
   korvaSetResult(i, out);
   return KORVA_OK;
+}
+
+// The common case, a plain variable of this frame holding an integer and at
+// most an integer amount, works on the integer form: the new value is stored
+// as an integer and shared with the result. Everything else goes the text way.
+template <int direction>
+int increment_cmd(interp* i, int argc, const korva::Value* objv, void*) {
+  int64_t amount = 1, value = 0;
+  if (argc <= 3 && (argc == 2 || objv[2].int_form(amount))) {
+    const char* name = objv[1].c_str();
+    Var* v = korvaIsElementName(name) ? nullptr : korvaGetVar(i, name, -1);
+    if (v && v->type == VT_AUTO && !v->link && !v->pointer && !v->constant && v->value.int_form(value)) {
+      uint64_t r = direction > 0 ? u(value) + u(amount) : u(value) - u(amount);
+      if (i->result.same(v->value)) i->result.clear();  // so that the value can change in place
+      v->value.set_int(static_cast<int64_t>(r));
+      v->length = kValueLength;
+      v->modified = 1;
+      korvaSetResult(i, v->value);
+      return KORVA_OK;
+    }
+  }
+  std::vector<char*> argv;
+  for (int k = 0; k < argc; ++k) argv.push_back(const_cast<char*>(objv[k].c_str()));
+  argv.push_back(nullptr);
+  return increment_text<direction>(i, argc, argv.data());
 }
 
 int cmd_fast_increment(interp* i, int, char** argv, void*) {
@@ -284,17 +310,17 @@ const CommandDef kIntegerCommands[] = {
     {"&=", korvaCommandCombiMath<Assign::band>, 3, -1, "&= name value ?-unsigned? -- bitwise and into a variable"},
     {"*=", korvaCommandCombiMath<Assign::mul>, 3, -1, "*= name value ?-unsigned? -- multiply a variable"},
     {"+++", cmd_fast_increment, 2, 2, "+++ name -- add 1 to a variable"},
-    {"++", increment_cmd<1>, 2, -1, "++ name ?amount? ?-unsigned? ?-width n? -- add to a variable"},
+    korvaValueCommand<increment_cmd<1>>("++", 2, -1, "++ name ?amount? ?-unsigned? ?-width n? -- add to a variable"),
     {"+=", korvaCommandCombiMath<Assign::add>, 3, -1, "+= name value ?-unsigned? -- add to a variable"},
-    {"--", increment_cmd<-1>, 2, -1, "-- name ?amount? ?-unsigned? ?-width n? -- subtract from a variable"},
+    korvaValueCommand<increment_cmd<-1>>("--", 2, -1, "-- name ?amount? ?-unsigned? ?-width n? -- subtract from a variable"),
     {"-=", korvaCommandCombiMath<Assign::sub>, 3, -1, "-= name value ?-unsigned? -- subtract from a variable"},
     {"/=", korvaCommandCombiMath<Assign::div>, 3, -1, "/= name value ?-unsigned? -- divide a variable"},
     {"^=", korvaCommandCombiMath<Assign::bxor>, 3, -1, "^= name value ?-unsigned? -- exclusive or into a variable"},
     {"char", convert_cmd<Conv::s8>, 2, 2, "char value -- the low 8 bits, signed"},
-    {"decr", increment_cmd<-1>, 2, -1, "decr name ?amount? ?-unsigned? -- subtract from a variable"},
+    korvaValueCommand<increment_cmd<-1>>("decr", 2, -1, "decr name ?amount? ?-unsigned? -- subtract from a variable"),
     {"double", convert_cmd<Conv::real>, 2, 2, "double value -- the value as a float"},
     {"float", convert_cmd<Conv::real>, 2, 2, "float value -- the value as a float"},
-    {"incr", increment_cmd<1>, 2, -1, "incr name ?amount? ?-unsigned? -- add to a variable"},
+    korvaValueCommand<increment_cmd<1>>("incr", 2, -1, "incr name ?amount? ?-unsigned? -- add to a variable"),
     {"int", convert_cmd<Conv::s64>, 2, 2, "int value -- the 64-bit integer (fraction dropped)"},
     {"inttohex", cmd_inttohex, 2, 4, "inttohex value ?-noprefix? ?-full? -- the value in hexadecimal"},
     {"long", convert_cmd<Conv::s32>, 2, 2, "long value -- the low 32 bits, signed"},

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "interp/internal/caches.h"
 #include "interp/internal/eval_internal.h"
 #include "interp/internal/state.h"
 #include "interp/internal/token_cache.h"
@@ -27,33 +28,42 @@ constexpr long kWhereIndirectArray = 3;
 // Stack kept free for the handlers and reports below the deepest evaluation.
 constexpr size_t kStackReserve = 256 * 1024;
 
-// The words of the command being assembled, owned by one evaluation. Slots
-// are reused from command to command (and, through the pool below, from one
-// evaluation to the next), so that steady loops assemble words without
-// allocating.
+// The words of the command being assembled, owned by one evaluation: values
+// shared with the script's literals, the variables and the results they came
+// from. Slots are reused from command to command (and, through the pool
+// below, from one evaluation to the next); a finished command's words are
+// released at once, so that no slot keeps a variable's value shared (which
+// would make the next change of that variable copy it).
 struct Words {
-  std::vector<std::string> words;  // the first `n` are this command's words
+  std::vector<korva::Value> words;  // the first `n` are this command's words
   size_t n = 0;
   std::vector<char*> argv;
-  std::string token, value;  // scratch for the token being substituted
+  std::string token;    // scratch for the token being substituted
+  korva::Value value;   // scratch for a variable's value inside a word
 
   size_t size() const { return n; }
   bool empty() const { return n == 0; }
-  void clear() { n = 0; }
-  std::string& back() { return words[n - 1]; }
-  std::string& add_slot() {
+  void clear() {
+    for (size_t k = 0; k < n; ++k) words[k] = korva::Value();
+    n = 0;
+    value = korva::Value();
+  }
+  korva::Value& back() { return words[n - 1]; }
+  korva::Value& add_slot() {
     if (n == words.size()) words.emplace_back();
     return words[n++];
   }
-  void add(std::string_view w) { add_slot().assign(w.data(), w.size()); }
+  void add(std::string_view w) { add_slot() = korva::Value(w); }
+  void add(const korva::Value& v) { add_slot() = v; }
   void add_front(std::string_view w) {
     add(w);
     std::rotate(words.begin(), words.begin() + static_cast<long>(n) - 1, words.begin() + static_cast<long>(n));
   }
-  // The C vector handlers receive (null-terminated).
+  // The C vector text handlers receive (null-terminated). Handlers never
+  // write into their words; the text of a shared value is shared here too.
   char** vector() {
     argv.clear();
-    for (size_t k = 0; k < n; ++k) argv.push_back(words[k].data());
+    for (size_t k = 0; k < n; ++k) argv.push_back(const_cast<char*>(words[k].c_str()));
     argv.push_back(nullptr);
     return argv.data();
   }
@@ -88,10 +98,7 @@ struct WordsLease {
       w->argv.clear();
       w->argv.shrink_to_fit();
     }
-    for (auto& s : w->words)
-      if (s.capacity() > kPooledBytes) std::string().swap(s);
-    for (std::string* s : {&w->token, &w->value})
-      if (s->capacity() > kPooledBytes) std::string().swap(*s);
+    if (w->token.capacity() > kPooledBytes) std::string().swap(w->token);
     words_pool.push_back(std::move(w));
   }
 };
@@ -177,48 +184,75 @@ class StackedCommand {
 
 // Runs the handler of a found command with the evaluator's bookkeeping. A
 // handler that throws is reported once it no longer counts as running.
-int call_handler(interp* i, Command* cmd, int argc, char** argv) {
+// A value handler gets the words as values; `argv` is then made only for the
+// reports that need text.
+int call_handler(interp* i, Command* cmd, Words& w) {
   korvaCmdFunc handler = cmd->handler;
+  korvaValueCmdFunc value_handler = cmd->value_handler;
   void* privdata = cmd->privdata;
+  int argc = static_cast<int>(w.size());
   if (argc < cmd->min_words || (cmd->max_words >= 0 && argc > cmd->max_words)) {
     CommandDepth depth;
-    return korvaWrongArgs(i, argc, argv);
+    return korvaWrongArgs(i, argc, w.vector());
   }
   bool out_of_memory = false;
   std::string what;
   {
     CommandDepth depth;
     try {
-      return handler(i, argc, argv, privdata);
+      if (value_handler) return value_handler(i, argc, w.words.data(), privdata);
+      return handler(i, argc, w.vector(), privdata);
     } catch (const std::bad_alloc&) {
       out_of_memory = true;
     } catch (const std::exception& e) {
       what = e.what();
     }
   }
+  const char* name = w.words[0].c_str();
   if (out_of_memory) {
-    korvaReportException(argv[0], "out of memory");
-    return korvaError(i, argv[0], "Out of memory");
+    korvaReportException(name, "out of memory");
+    return korvaError(i, name, "Out of memory");
   }
-  korvaReportException(argv[0], what.c_str());
-  return korvaError(i, argv[0], "Exception near line %li", korva_source_position);
+  korvaReportException(name, what.c_str());
+  return korvaError(i, name, "Exception near line %li", korva_source_position);
+}
+
+bool same_owner(const std::weak_ptr<korvaCaches>& a, const std::shared_ptr<korvaCaches>& b) {
+  return !a.owner_before(b) && !b.owner_before(a);
+}
+
+// The command a command word names: remembered in the script's token (`slot`,
+// null for a word that is not one literal token) while the command table is
+// unchanged, looked up otherwise.
+Command* find_command(interp* i, const char* name, korvaTokenExtra* slot) {
+  if (!slot) return korvaGetCommand(i, name);
+  korvaCaches& caches = korvaCachesOf(i);
+  if (slot->command && slot->epoch == caches.command_epoch && same_owner(slot->owner, i->caches))
+    return slot->command;
+  Command* cmd = korvaGetCommand(i, name);
+  slot->command = cmd;
+  slot->epoch = caches.command_epoch;
+  if (!same_owner(slot->owner, i->caches)) slot->owner = i->caches;
+  return cmd;
 }
 
 // Dispatches one complete command. Sets `rc` and tells whether the evaluation goes on.
-bool dispatch(interp* i, Words& w, int& rc) {
+bool dispatch(interp* i, Words& w, int& rc, korvaTokenExtra* slot) {
   int argc = static_cast<int>(w.size());
-  char** argv = w.vector();
+  const char* word0 = w.words[0].c_str();
   // "::name" runs the command in the global frame.
-  CallframeSwitch to_global(i, argv[0][0] == ':' && argv[0][1] == ':' ? i->frames.front().get() : nullptr);
+  CallframeSwitch to_global(i, word0[0] == ':' && word0[1] == ':' ? i->frames.front().get() : nullptr);
 
-  char c0 = argv[0][0];
-  if (((c0 >= '0' && c0 <= '9') || c0 == '.' || c0 == '+' || c0 == '-') && is_number_word(argv[0])) {
-    korvaSetResult(i, argv[0]);
+  char c0 = word0[0];
+  if (((c0 >= '0' && c0 <= '9') || c0 == '.' || c0 == '+' || c0 == '-') && is_number_word(word0)) {
+    korvaSetResult(i, w.words[0]);
     rc = KORVA_OK;
     return true;
   }
-  Command* cmd = korvaGetCommand(i, argv[0]);
+  Command* cmd = find_command(i, word0, slot);
+  char** argv = nullptr;
   if (!cmd) {
+    argv = w.vector();
     // A sandboxed interpreter never hands words to the system's command runner.
     if (!korvaOptions.autoexec || i->sandboxed) {
       Command* unknown = korvaGetCommand(i, "unknown");
@@ -234,7 +268,7 @@ bool dispatch(interp* i, Words& w, int& rc) {
       ++i->command_counter;
       i->callframe->argc = argc;
       i->callframe->argv = argv;
-      rc = call_handler(i, unknown, argc, argv);
+      rc = call_handler(i, unknown, w);
       return rc == KORVA_OK;
     }
     ++i->command_counter;
@@ -247,22 +281,25 @@ bool dispatch(interp* i, Words& w, int& rc) {
     return false;
   }
   long counter_before = i->command_counter;
-  bool traced = i->trace_enabled && korvaTraced(i, argv[0]);
+  bool traced = i->trace_enabled && korvaTraced(i, word0);
+  // The words as text only for the trace and the command stack (and for a
+  // text handler, which makes them itself).
+  if (traced || korvaOptions.stacktrace || !cmd->value_handler) argv = w.vector();
   if (traced) korvaTraceExec(i, counter_before, argc, argv);
   ++i->command_counter;
   i->callframe->argc = argc;
   i->callframe->argv = argv;
   StackedCommand stacked(korvaOptions.stacktrace, argc, argv);
-  if (korva_state.step_mode && korvaStepPrompt(i, argv[0]) != KORVA_OK) {
+  if (korva_state.step_mode && korvaStepPrompt(i, word0) != KORVA_OK) {
     rc = KORVA_STOP;
     return false;
   }
-  if (std::strcmp(argv[0], "set") != 0) i->result_kind = 0;
+  if (std::strcmp(word0, "set") != 0) i->result_kind = 0;
   uint16_t flags = cmd->flags;
-  rc = call_handler(i, cmd, argc, argv);
+  rc = call_handler(i, cmd, w);
   to_global.restore();
   stacked.pop();
-  if (traced && !korva_state.trace_to_file) korvaTraceReturn(i, counter_before, argv[0]);
+  if (traced && !korva_state.trace_to_file) korvaTraceReturn(i, counter_before, word0);
 
   if (rc == KORVA_OK) return true;
   if (rc == KORVA_RETURN) {
@@ -289,11 +326,12 @@ int eval_words_only(interp* i, Words& w) {
 }  // namespace
 
 // The value a variable reference stands for; 1 after reporting an error.
-int korvaSubstituteVariable(interp* i, korvaParser* p, const std::string& t, std::string& out) {
+int korvaSubstituteVariable(interp* i, korvaParser* p, const std::string& t, korva::Value& out) {
   bool has_subscript = p->subscript[0] != 0;
   if (!t.empty() && (t[0] == '$' || t[0] == '{')) {
     if (!has_subscript) {
-      if (korvaExpandName(i, t, out)) return 0;
+      std::string text;
+      if (korvaExpandName(i, t, text)) return out = std::move(text), 0;
       korvaReportError(i, "(%li) eval: No variable reference to '%s' at level %li in %s\r\n", kWhereIndirect,
                        t.c_str(), static_cast<long>(korvaLevel(i)), korvaProcName(i));
       return 1;
@@ -312,11 +350,12 @@ int korvaSubstituteVariable(interp* i, korvaParser* p, const std::string& t, std
       report_missing_variable(i, p, ref);
       return 1;
     }
-    out = v;
+    out = i->result;  // where v points: shared, not copied
     return 0;
   }
   if (has_subscript && p->subscript[3] > 0) {
-    if (evalResolveArray(i, p, t.c_str(), out) == 0) return 0;
+    std::string text;
+    if (evalResolveArray(i, p, t.c_str(), text) == 0) return out = std::move(text), 0;
     return 1;
   }
   Var* v = korvaGetVar(i, t.c_str(), -1);
@@ -327,11 +366,13 @@ int korvaSubstituteVariable(interp* i, korvaParser* p, const std::string& t, std
   if (v->value.empty()) {
     out.clear();
   } else if (v->type == VT_FIELD) {
-    if (!korvaFieldText(i, v, out)) {
+    std::string text;
+    if (!korvaFieldText(i, v, text)) {
       korvaReportError(i, "eval: Invalid struct field '%s' at level %i in %s\r\n", t.c_str(), korvaLevel(i),
                        korvaProcName(i));
       return 1;
     }
+    out = std::move(text);
   } else {
     out = v->value;
   }
@@ -352,21 +393,156 @@ std::string korvaJoinWords(int argc, char* const* argv) {
 }
 
 namespace {
-int eval_text(interp* i, const char* text, long length, int words_only);
+int eval_text(interp* i, const char* text, long length, int words_only, const korvaTokenStream* given);
+
+// The recorded stream of a script value, made and kept with the value the
+// first time it runs (null when it cannot be recorded: it is parsed live).
+const korvaTokenStream* stream_of(const korva::Value& script) {
+  if (const auto* form = script.form<korvaScriptForm>()) return form->stream.get();
+  std::shared_ptr<const korvaTokenStream> stream = korvaRecordTokens(script.view());
+  if (!stream) return nullptr;
+  auto form = std::make_shared<korvaScriptForm>();
+  form->stream = std::move(stream);
+  const korvaTokenStream* raw = form->stream.get();
+  script.set_form(std::move(form));
+  return raw;
+}
 }  // namespace
 
 int korvaEval(interp* i, const char* text, int words_only) {
   assert(i != nullptr && "i != NULL");
-  return eval_text(i, text, text ? static_cast<long>(std::strlen(text)) : 0, words_only);
+  return eval_text(i, text, text ? static_cast<long>(std::strlen(text)) : 0, words_only, nullptr);
+}
+
+int korvaEvalValue(interp* i, const korva::Value& script) {
+  assert(i != nullptr && "i != NULL");
+  // A value nobody else holds (made from text for this one run) would take
+  // its recorded stream with it: it goes through the interpreter's cache of
+  // texts seen before instead.
+  if (!script.shared() && !script.form<korvaScriptForm>())
+    return eval_text(i, script.c_str(), static_cast<long>(script.size()), 0, nullptr);
+  // The value is held for the whole run: the script may change the variable
+  // it came from, and the recorded stream is kept alive by the value.
+  korva::Value keep = script;
+  const korvaTokenStream* stream = stream_of(keep);
+  return eval_text(i, keep.c_str(), static_cast<long>(keep.size()), 0, stream);
 }
 
 namespace {
 
-// Evaluates `length` characters from `text`. A bracketed command's text is
-// evaluated where it stands in the text around it (which outlives it, as the
-// evaluation around it goes on reading that text afterwards): copying it out
-// made each level of nesting hold its own copy of everything inside it.
-int eval_text(interp* i, const char* text, long length, int words_only) {
+// The stream of a bracketed command of a recorded script, recorded when it
+// first runs (null when it cannot be: it is then parsed live each time).
+const korvaTokenStream* nested_stream(korvaTokenExtra& extra, std::string_view text) {
+  if (!extra.nested_tried) {
+    extra.nested_tried = true;
+    korvaBracketHint inner{extra.ends, extra.base};
+    extra.nested = korvaRecordTokens(text, &inner);
+  }
+  return extra.nested.get();
+}
+
+// Puts the parser where it stands right after token `t`, for a substitution.
+void at_token(korvaParser& p, const korvaCachedToken& t) {
+  p.start = p.text + t.start;
+  p.end = p.text + t.end;
+  p.p = p.text + t.next;
+  p.len = t.len;
+  p.type = t.type;
+  for (int n = 0; n < 4; ++n) p.subscript[n] = t.subscript[n];
+}
+
+// A word of several tokens: their texts after substitution, joined.
+int joined_word(interp* i, korvaParser& p, const korvaTokenStream& s, const korvaCompiledWord& word, Words& w) {
+  korva::Value& into = w.add_slot();
+  for (int32_t n = word.token; n <= word.last_token; ++n) {
+    const korvaCachedToken& t = s.tokens[static_cast<size_t>(n)];
+    korvaTokenExtra& extra = s.extra[static_cast<size_t>(n)];
+    std::string_view piece(p.text + t.start, static_cast<size_t>(t.end - t.start + 1));
+    const korva::Value* whole = &extra.literal;  // the piece as a value, when it is one
+    if (t.type == PT_VAR) {
+      at_token(p, t);
+      w.token.assign(piece);
+      if (korvaSubstituteVariable(i, &p, w.token, w.value)) {
+        korvaSetResult(i, "", 0);
+        return KORVA_ERROR;
+      }
+      piece = w.value.view();
+      whole = &w.value;
+    } else if (t.type == PT_CMD && extra.literal.empty()) {
+      int code = eval_text(i, piece.data(), static_cast<long>(piece.size()), 0, nested_stream(extra, piece));
+      if (code != KORVA_OK && code != KORVA_RETURN && code != KORVA_BREAK) return code;
+      i->subst_code = code;
+      piece = i->result.view();
+      whole = &i->result;
+    }
+    if (n == word.token) {
+      into = *whole;
+      continue;
+    }
+    if (into.size() + piece.size() > i->max_value_bytes) {
+      korvaError(i, "eval", "Word longer than %zu bytes", i->max_value_bytes);
+      return KORVA_ERROR;
+    }
+    into += piece;
+  }
+  return KORVA_OK;
+}
+
+// Runs a script from its command list: each word is a literal value, a
+// variable's value or a bracketed command's result, put in place as a value.
+// `p` (at the script's text) serves the variable substitution and its reports
+// as the parser would at that token.
+int run_compiled(interp* i, korvaParser& p, const korvaTokenStream& s) {
+  WordsLease lease;
+  Words& w = *lease.w;
+  int rc = KORVA_OK;
+  for (const korvaCompiledCommand& c : s.commands) {
+    korvaTokenExtra* slot = nullptr;
+    for (int32_t k = 0; k < c.words; ++k) {
+      const korvaCompiledWord& word = s.words[static_cast<size_t>(c.first_word + k)];
+      korvaTokenExtra& extra = s.extra[static_cast<size_t>(word.token)];
+      const korvaCachedToken& t = s.tokens[static_cast<size_t>(word.token)];
+      switch (word.kind) {
+        case korvaCompiledWord::literal:
+          w.add(extra.literal);
+          if (k == 0) slot = &extra;
+          break;
+        case korvaCompiledWord::variable:
+          at_token(p, t);
+          if (korvaSubstituteVariable(i, &p, word.name, w.add_slot())) {
+            korvaSetResult(i, "", 0);
+            return KORVA_ERROR;
+          }
+          break;
+        case korvaCompiledWord::joined: {
+          int code = joined_word(i, p, s, word, w);
+          if (code != KORVA_OK) return code;
+          break;
+        }
+        case korvaCompiledWord::command: {
+          std::string_view inner(p.text + t.start, static_cast<size_t>(t.end - t.start + 1));
+          const korvaTokenStream* nested = nested_stream(extra, inner);
+          int code = eval_text(i, inner.data(), static_cast<long>(inner.size()), 0, nested);
+          if (code != KORVA_OK && code != KORVA_RETURN && code != KORVA_BREAK) return code;
+          i->subst_code = code;
+          w.add(i->result);
+          break;
+        }
+      }
+    }
+    bool go_on = dispatch(i, w, rc, slot);
+    w.clear();
+    if (!go_on) return rc;
+  }
+  return rc;
+}
+
+// Evaluates `length` characters from `text` (replaying `given`, its recorded
+// stream, when there is one). A bracketed command's text is evaluated where it
+// stands in the text around it (which outlives it, as the evaluation around
+// it goes on reading that text afterwards): copying it out made each level of
+// nesting hold its own copy of everything inside it.
+int eval_text(interp* i, const char* text, long length, int words_only, const korvaTokenStream* given) {
   korvaBracketHint hint = std::move(korva_state.bracket_hint);  // meant for this text only
   korva_state.bracket_hint.ends.reset();
   if (!text || length <= 0) return KORVA_OK;
@@ -381,16 +557,28 @@ int eval_text(interp* i, const char* text, long length, int words_only) {
   korvaInitParser(&p, text, length);
   p.bracket_ends = std::move(hint.ends);
   p.bracket_base = hint.base;
-  if (!i->token_cache) i->token_cache = std::make_shared<korvaTokenCache>();
   // Held for the whole evaluation: a nested evaluation may start the cache over.
-  std::shared_ptr<const korvaTokenStream> recorded = i->token_cache->find(std::string_view(text, p.len));
-  if (recorded) korvaReplayTokens(&p, recorded.get());
+  std::shared_ptr<const korvaTokenStream> recorded;
+  const korvaTokenStream* stream = given;
+  if (!stream) {
+    recorded = korvaCachesOf(i).tokens.find(std::string_view(text, p.len));
+    stream = recorded.get();
+  }
+  if (stream && stream->compiled && !words_only) return run_compiled(i, p, *stream);
+  const korvaCachedToken* first = nullptr;
+  if (stream) {
+    korvaReplayTokens(&p, stream);
+    first = stream->tokens.data();
+  }
   WordsLease lease;
   Words& w = *lease.w;
   bool expand = false;
   int rc = KORVA_OK;
+  // The command word's token while it is one literal token of the stream.
+  korvaTokenExtra* command_slot = nullptr;
   for (;;) {
     int prev = p.type;
+    const korvaCachedToken* at_token = p.replay;
     if (korvaGetToken(&p)) {
       const char* at = p.start ? p.start : p.p;
       if (!at || at < text) at = text;
@@ -403,6 +591,7 @@ int eval_text(interp* i, const char* text, long length, int words_only) {
       korvaSetResult(i, msg);
       return KORVA_ERROR;
     }
+    korvaTokenExtra* extra = at_token ? &stream->extra[static_cast<size_t>(at_token - first)] : nullptr;
     if (p.type == PT_EXPAND && !(p.len > 0 && *p.p == '"')) {
       expand = true;
       p.type = PT_SEP;
@@ -413,10 +602,11 @@ int eval_text(interp* i, const char* text, long length, int words_only) {
     if (p.type == PT_EOL) {
       if (!w.empty()) {
         if (words_only) return eval_words_only(i, w);
-        bool go_on = dispatch(i, w, rc);
+        bool go_on = dispatch(i, w, rc, command_slot);
         w.clear();
         if (!go_on) return rc;
       }
+      command_slot = nullptr;
       expand = false;
       continue;
     }
@@ -424,27 +614,37 @@ int eval_text(interp* i, const char* text, long length, int words_only) {
     // variable's value or a bracketed command's result, read in place.
     std::string_view t(p.start, static_cast<size_t>(p.end - p.start + 1));
     bool new_word = prev == PT_SEP || prev == PT_EOL || w.empty();
+    if (!new_word) command_slot = w.size() == 1 ? nullptr : command_slot;
     if (p.type == PT_VAR) {
       // A variable that is a word of its own is read straight into the word.
       bool own_word = new_word && !expand;
-      std::string& into = own_word ? w.add_slot() : w.value;
+      korva::Value& into = own_word ? w.add_slot() : w.value;
       w.token.assign(t);
-      into.clear();
       if (korvaSubstituteVariable(i, &p, w.token, into)) {
         korvaSetResult(i, "", 0);
         return KORVA_ERROR;
       }
       if (own_word) continue;
-      t = w.value;
+      t = w.value.view();
     } else if (p.type == PT_CMD) {
       if (!t.empty() && t[0] >= '0' && t[0] <= '9') {
         // A bracket that starts with a digit is text, not a command.
       } else {
-        if (p.cmd_ends) korva_state.bracket_hint = {std::move(p.cmd_ends), p.cmd_base};
-        int code = eval_text(i, t.data(), static_cast<long>(t.size()), 0);
+        const korvaTokenStream* nested = nullptr;
+        if (extra) {
+          // A bracket of a recorded script keeps its own recorded stream.
+          nested = nested_stream(*extra, t);
+        } else if (p.cmd_ends) {
+          korva_state.bracket_hint = {std::move(p.cmd_ends), p.cmd_base};
+        }
+        int code = eval_text(i, t.data(), static_cast<long>(t.size()), 0, nested);
         if (code != KORVA_OK && code != KORVA_RETURN && code != KORVA_BREAK) return code;
         i->subst_code = code;
-        t = i->result;
+        if (new_word && !expand) {
+          w.add(i->result);  // the result's value, shared
+          continue;
+        }
+        t = i->result.view();
       }
     }
     if (!new_word) {
@@ -452,7 +652,7 @@ int eval_text(interp* i, const char* text, long length, int words_only) {
         korvaError(i, "eval", "Word longer than %zu bytes", i->max_value_bytes);
         return KORVA_ERROR;
       }
-      w.back().append(t);
+      w.back() += t;
       continue;
     }
     if (expand && p.type != PT_ESC) {
@@ -465,6 +665,13 @@ int eval_text(interp* i, const char* text, long length, int words_only) {
       continue;
     }
     if (p.type == PT_ESC) expand = false;
+    if (extra && (p.type == PT_ESC || p.type == PT_STR)) {
+      // A literal word: the script's own value for it, shared.
+      if (extra->literal.empty() && !t.empty()) extra->literal = korva::Value(t);
+      w.add(extra->literal);
+      if (w.size() == 1) command_slot = extra;
+      continue;
+    }
     w.add(t);
   }
 }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "interp/korva.h"
+#include "interp/internal/caches.h"
 #include "interp/internal/state.h"
 #include "platform/console.h"
 #include "support/ascii_compare.h"
@@ -32,6 +33,7 @@ const char* const kStartupVars[] = {
 // Every field back to empty: no commands, no frames, empty result, hooks off.
 void clear_record(interp* i) {
   i->callframe = nullptr;
+  korvaCommandTableChanged(i);
   i->commands.clear();
   i->command_count = 0;
   i->commands_sorted = 0;
@@ -53,7 +55,7 @@ void clear_record(interp* i) {
   i->max_elements = size_t{1} << 24;
   i->frames.clear();
   i->spare_frames.clear();
-  i->token_cache.reset();
+  i->caches.reset();
   i->extensions.clear();
 }
 
@@ -112,6 +114,7 @@ bool refused(interp* i, uint16_t flags) { return i->sandboxed && (flags & KORVA_
 // Puts a record into the sorted table at its place.
 int insert_command(interp* i, Command c) {
   try {
+    korvaCommandTableChanged(i);
     auto at = std::lower_bound(i->commands.begin(), i->commands.end(), c, name_less);
     i->commands.insert(at, std::move(c));
   } catch (const std::bad_alloc&) {
@@ -126,6 +129,7 @@ Command row_of(const CommandDef& def) {
   Command c;
   c.name = global_name(def.name);
   c.handler = def.handler;
+  c.value_handler = def.value_handler;
   c.privdata = def.privdata;
   c.flags = def.flags;
   c.min_words = def.min_words;
@@ -155,6 +159,7 @@ int korvaRegisterCommandDef(interp* i, const CommandDef& def, std::shared_ptr<vo
 bool korvaUnregisterCommand(interp* i, const char* name) {
   Command* c = name ? korvaGetCommand(i, name) : nullptr;
   if (!c) return false;
+  korvaCommandTableChanged(i);
   i->commands.erase(i->commands.begin() + (c - i->commands.data()));
   i->command_count = static_cast<int>(i->commands.size());
   return true;
@@ -164,6 +169,7 @@ int korvaRenameCommand(interp* i, const char* from, const char* to) {
   Command* c = from && to ? korvaGetCommand(i, from) : nullptr;
   if (!c) return KORVA_ERROR;
   if (korvaGetCommand(i, global_name(to))) return KORVA_DEFINED;
+  korvaCommandTableChanged(i);
   Command moved = std::move(*c);
   i->commands.erase(i->commands.begin() + (c - i->commands.data()));
   moved.name = global_name(to);
@@ -190,6 +196,7 @@ void korvaRegisterCommands(interp* i, const CommandDef* defs, size_t count, cons
   }
   // Merging the sorted new rows into the sorted table costs one pass, where
   // sorting the whole table again for every family would not.
+  korvaCommandTableChanged(i);
   i->commands_sorted = 0;
   std::stable_sort(fresh.begin(), fresh.end(), name_less);
   std::vector<Command> merged;
@@ -263,6 +270,12 @@ void korvaSetResult(interp* i, const std::string& text) {
   i->result_length = i->result.size();
 }
 
+void korvaSetResult(interp* i, const korva::Value& value) {
+  i->result = value;
+  // Not read back by the core; asking the size would write out a number's text.
+  i->result_length = 0;
+}
+
 int korvaLevel(interp* i) { return i && i->callframe ? i->callframe->level : 0; }
 
 const char* korvaProcName(interp* i) {
@@ -301,4 +314,11 @@ int korvaWrongArgs(interp* i, int argc, char** argv) {
 bool korvaSpendBudgetSlow(interp* i, const char* who) {
   korvaError(i, who, "Command budget exhausted");
   return false;
+}
+
+int korvaCallValueHandler(interp* i, korvaValueCmdFunc f, int argc, char** argv, void* privdata) {
+  std::vector<korva::Value> objv;
+  objv.reserve(static_cast<size_t>(argc));
+  for (int k = 0; k < argc; ++k) objv.emplace_back(argv[k]);
+  return f(i, argc, objv.data(), privdata);
 }

@@ -2,9 +2,10 @@
 // frames and variables, the command table, evaluation and error reporting.
 // Command families (commands/, expr/, plugin_host/) include this header only.
 //
-// Ownership: every value is a byte string. Handlers never free their argument
-// strings (the evaluator owns them) and hand results over with korvaSetResult,
-// which copies.
+// Ownership: every value is a byte string, held in a korva::Value (shared,
+// copied on change, see interp/value.h). Handlers never free their argument
+// strings (the evaluator owns them) and hand results over with korvaSetResult:
+// a text is copied, a value is shared.
 #pragma once
 
 #include <array>
@@ -15,6 +16,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "interp/value.h"
 
 namespace korva {
 class hash_table;
@@ -57,12 +60,18 @@ constexpr int kVarTypeCount = 11;
 const char* korvaVarTypeName(int type);
 
 struct interp;
+// The text signature: every plug-in's handlers, and every command not yet
+// written for values, which the evaluator calls through an adapter.
 typedef int (*korvaCmdFunc)(interp* i, int argc, char** argv, void* privdata);
+// The value signature of the core's own commands: the words as values (the
+// command word first), shared with the evaluator; the handler sets a value as
+// the result (korvaSetResult with a korva::Value) without copying its text.
+typedef int (*korvaValueCmdFunc)(interp* i, int objc, const korva::Value* objv, void* privdata);
 
 // One variable. Owned by the frame that lists it. A link record (upvar, global,
 // static) shares its target's table, stack and members and never frees them.
 struct Var {
-  std::string value;              // never "null": no value is ""
+  korva::Value value;             // never "null": no value is ""
   std::string name;               // without any "::" prefix
   int type = VT_AUTO;
   long length = 0;                // byte length; struct block size; field width
@@ -86,6 +95,14 @@ struct Var {
   Var& operator=(const Var&) = delete;
   ~Var();  // frees table, stack and members unless this is a link
 };
+
+// What an assignment of a plain value leaves in `length`: the value's own
+// byte length, asked for only when someone reads it (an integer's text is not
+// written out just to be counted).
+constexpr long kValueLength = -1;
+inline long korvaVarLength(const Var* v) {
+  return v->length == kValueLength ? static_cast<long>(v->value.size()) : v->length;
+}
 
 // The variables of one frame: the records in creation order; a lookup answers
 // the newest record of a name (by a scan, or through an index by name in big
@@ -168,6 +185,9 @@ enum : uint16_t {
 struct Command {
   std::string name;
   korvaCmdFunc handler = nullptr;
+  // Set for commands written for values: the evaluator calls it instead of
+  // `handler` (which then is the text adapter of the same command).
+  korvaValueCmdFunc value_handler = nullptr;
   void* privdata = nullptr;       // a procedure's descriptor; null for built-ins
   uint16_t flags = 0;             // KORVA_CMD_* bits
   // Word counts (including the command word) the handler accepts; the
@@ -186,7 +206,7 @@ struct interp {
   std::vector<Command> commands;      // sorted by name (plain byte order)
   int command_count = 0;
   int16_t commands_sorted = 0;
-  std::string result;
+  korva::Value result;
   unsigned long result_length = 0;
   long command_counter = 0;           // commands dispatched
   std::string trace_text;
@@ -217,8 +237,9 @@ struct interp {
     size_t index = 0;
   };
   std::array<LookupSlot, 512> lookup_cache{};
-  // Token streams of texts evaluated more than once (interp/token_cache.h).
-  std::shared_ptr<class korvaTokenCache> token_cache;
+  // The evaluator's caches (interp/internal/caches.h): token streams of texts
+  // evaluated more than once, the epoch of the command table.
+  std::shared_ptr<struct korvaCaches> caches;
   // Every frame in push order; frames[0] is the global frame.
   std::vector<std::unique_ptr<Callframe>> frames;
   // Dropped frames kept empty for the next calls (a few, see vars.cpp).
@@ -329,6 +350,8 @@ Command* korvaGetCommand(interp* i, const char* name);
 // is 1 or more). A null text leaves an empty result.
 void korvaSetResult(interp* i, const char* text, long length = 0);
 void korvaSetResult(interp* i, const std::string& text);
+// Makes `value` the result, shared (no copy of its text).
+void korvaSetResult(interp* i, const korva::Value& value);
 // The wrong-arguments report; returns the code the handler must return.
 int korvaWrongArgs(interp* i, int argc, char** argv);
 
@@ -341,7 +364,24 @@ struct CommandDef {
   const char* usage;  // one line: arguments, then what it does
   uint16_t flags = 0;       // KORVA_CMD_* bits
   void* privdata = nullptr;
+  korvaValueCmdFunc value_handler = nullptr;
 };
+
+// Runs a value handler for a caller that holds the words as text.
+int korvaCallValueHandler(interp* i, korvaValueCmdFunc f, int argc, char** argv, void* privdata);
+template <korvaValueCmdFunc F>
+int korvaTextAdapter(interp* i, int argc, char** argv, void* privdata) {
+  return korvaCallValueHandler(i, F, argc, argv, privdata);
+}
+// A registration row for a command written for values; its text handler is
+// the adapter, for callers that hold text.
+template <korvaValueCmdFunc F>
+constexpr CommandDef korvaValueCommand(const char* name, int min_words, int max_words, const char* usage,
+                                       uint16_t flags = 0) {
+  CommandDef d{name, korvaTextAdapter<F>, min_words, max_words, usage, flags, nullptr};
+  d.value_handler = F;
+  return d;
+}
 // Registers a whole table at once (names already present are kept; rows a
 // sandbox refuses are left out).
 // `family` (a literal) names the group the rows are listed under by `help` and
@@ -360,6 +400,9 @@ int korvaEval(interp* i, const char* text, int words_only = 0);
 inline int korvaEval(interp* i, const std::string& text, int words_only = 0) {
   return korvaEval(i, text.c_str(), words_only);
 }
+// Runs a script value: its parsed form is kept with the value, so a body or
+// condition evaluated again is not parsed again.
+int korvaEvalValue(interp* i, const korva::Value& script);
 // Whether `text` ends outside every brace, bracketed command and double
 // quote the parser would leave open, so that it may be run as it is; false
 // when the last word goes on past the end or the text ends in a backslash
@@ -391,6 +434,9 @@ int korvaSetVarType(interp* i, const char* name, int type);
 int korvaSetVarSize(interp* i, const char* name, long size);
 int korvaSetVarPointer(interp* i, const char* name, int flag);
 int korvaAccessVar(interp* i, const char* name, const char* value, int report);
+// The same with a value that is shared, not copied (null: read).
+int korvaAccessVarValue(interp* i, const char* name, const korva::Value* value, int report);
+int korvaSetVarValue(interp* i, const char* name, const korva::Value& value);
 // The value (held in the interpreter result), or null.
 const char* korvaResolveVarValue(interp* i, const char* text);
 // Pushes a new frame for a procedure call; korvaDropCallFrame releases it.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "support/list_text.h"
 
@@ -46,9 +47,9 @@ bool parse_formals(interp* i, const char* cmd, const char* params, std::vector<F
 }
 
 // "a b {c d}": the surplus arguments joined for a trailing `args`.
-std::string join_rest(int from, int argc, char** argv) {
+std::string join_rest(int from, int argc, const korva::Value* argv) {
   std::string out;
-  for (int k = from; k < argc; ++k) korva::list_append_element(out, argv[k]);
+  for (int k = from; k < argc; ++k) korva::list_append_element(out, argv[k].view());
   return out;
 }
 
@@ -63,7 +64,7 @@ struct FrameScope {
   }
 };
 
-int run_call(interp* i, int argc, char** argv, const ProcDef& pd) {
+int run_call(interp* i, int argc, const korva::Value* argv, const ProcDef& pd) {
   FrameScope scope(i);
   int last = -1;
   for (int k = 0; k < static_cast<int>(pd.formals.size()); ++k)
@@ -73,25 +74,26 @@ int run_call(interp* i, int argc, char** argv, const ProcDef& pd) {
     const Formal& f = pd.formals[k];
     if (f.parts == 0) continue;
     ++j;
-    std::string value;
-    if (j >= argc) value = f.has_default ? f.def : std::string();
+    korva::Value value;
+    if (j >= argc) value = f.has_default ? korva::Value(f.def) : korva::Value();
     else if (k != last || j == argc - 1) value = argv[j];
     else if (f.name == "args") value = join_rest(j, argc, argv);
     else value = argv[j];
-    if (set_var(i, f.name.c_str(), value.c_str()) != KORVA_OK) {
-      korvaReportError(i, "proc '%s' Failed to set variable '%s' at level %i in %s\r\n", argv[0], f.name.c_str(),
-                       korvaLevel(i), korvaProcName(i));
-      korvaReportError(i, "proc: Exception calling '%s' at level %i in %s\r\n", argv[0], korvaLevel(i),
+    if (korvaSetVarValue(i, f.name.c_str(), value) != KORVA_OK) {
+      korvaReportError(i, "proc '%s' Failed to set variable '%s' at level %i in %s\r\n", argv[0].c_str(),
+                       f.name.c_str(), korvaLevel(i), korvaProcName(i));
+      korvaReportError(i, "proc: Exception calling '%s' at level %i in %s\r\n", argv[0].c_str(), korvaLevel(i),
                        korvaProcName(i));
       korvaSetResult(i, "", 0);
       return KORVA_ERROR;
     }
   }
-  const char* called = argv[0];
+  const char* called = argv[0].c_str();
   if (called[0] == ':' && called[1] == ':') called += 2;
   scope.frame->procname = called;
   scope.frame->has_procname = true;
-  int code = korvaEval(i, pd.body);
+  korva::Value body = pd.body;  // shared with the descriptor, which keeps the parsed form
+  int code = korvaEvalValue(i, body);
   return code == KORVA_RETURN ? KORVA_OK : code;
 }
 
@@ -102,7 +104,7 @@ bool call_depth_ok(interp* i, const char* name) {
   return false;
 }
 
-int guarded_call(interp* i, int argc, char** argv, const ProcDef& pd) {
+int guarded_call(interp* i, int argc, const korva::Value* argv, const ProcDef& pd) {
   try {
     return run_call(i, argc, argv, pd);
   } catch (const std::exception& e) {
@@ -114,10 +116,14 @@ int guarded_call(interp* i, int argc, char** argv, const ProcDef& pd) {
 }  // namespace
 
 int korvaCallProc(interp* i, int argc, char** argv, void* privdata) {
+  return korvaCallValueHandler(i, korvaCallProcValues, argc, argv, privdata);
+}
+
+int korvaCallProcValues(interp* i, int argc, const korva::Value* argv, void* privdata) {
   auto* pd = static_cast<ProcDef*>(privdata);
   if (!pd) return korvaReportError(i, "proc: NULL pointer in pd at level %i in %s\r\n", korvaLevel(i), korvaProcName(i)),
                KORVA_ERROR;
-  if (!call_depth_ok(i, argv[0])) return KORVA_ERROR;
+  if (!call_depth_ok(i, argv[0].c_str())) return KORVA_ERROR;
   // The command record may be removed while the body runs (undef, rename);
   // the shared descriptor keeps the body alive until the call ends.
   std::shared_ptr<ProcDef> keep = pd->weak_from_this().lock();
@@ -131,7 +137,8 @@ int korvaApplyLambda(interp* i, const char* cmd, const char* params, const char*
   pd.body = body;
   if (!parse_formals(i, cmd, params, pd.formals)) return KORVA_ERROR;
   if (!call_depth_ok(i, argv[0])) return KORVA_ERROR;
-  return guarded_call(i, argc, argv, pd);
+  std::vector<korva::Value> words(argv, argv + argc);
+  return guarded_call(i, argc, words.data(), pd);
 }
 
 int korvaDefineProc(interp* i, const char* cmd, const char* name, const char* params, const char* body) {
@@ -141,7 +148,7 @@ int korvaDefineProc(interp* i, const char* cmd, const char* name, const char* pa
   pd->args = params ? params : "";
   pd->body = body ? body : "";
   if (params && !parse_formals(i, cmd, params, pd->formals)) return KORVA_ERROR;
-  CommandDef def{name, korvaCallProc, 0, -1, nullptr, KORVA_CMD_PROC, pd.get()};
+  CommandDef def{name, korvaCallProc, 0, -1, nullptr, KORVA_CMD_PROC, pd.get(), korvaCallProcValues};
   int rc = korvaRegisterCommandDef(i, def, pd);
   if (rc == KORVA_DEFINED) return korvaError(i, cmd, "'%s' is already defined", name);
   if (rc != KORVA_OK) return korvaError(i, cmd, "Failed to define '%s'", name);

@@ -44,7 +44,7 @@ int korvaSubst(interp* i, const char* text, int flags, std::string& out) {
       std::string script(text + k + 1, inner_end - k - 1);
       int code = korvaEval(i, script.c_str());
       if (code != KORVA_OK && code != KORVA_RETURN && code != KORVA_BREAK) return code;
-      out += i->result;
+      out += i->result.view();
       k = end;
     } else if (c == '$' && (flags & KORVA_SUBST_VARIABLES)) {
       korvaParser p;
@@ -56,9 +56,10 @@ int korvaSubst(interp* i, const char* text, int flags, std::string& out) {
         ++k;
         continue;
       }
-      std::string t(p.start, static_cast<size_t>(p.end - p.start + 1)), value;
+      std::string t(p.start, static_cast<size_t>(p.end - p.start + 1));
+      korva::Value value;
       if (korvaSubstituteVariable(i, &p, t, value)) return KORVA_ERROR;
-      out += value;
+      out += value.view();
       k += static_cast<size_t>(p.p - (text + k));
     } else {
       out += c;

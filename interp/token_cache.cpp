@@ -11,12 +11,66 @@ namespace {
 constexpr size_t kMaxText = 64 * 1024;
 constexpr size_t kMaxBytes = 2 * 1024 * 1024;
 
-// Parses `text` to the end the way the evaluator drives the parser; null when
-// the parser reports an error (the evaluator then reports it, live).
-std::shared_ptr<korvaTokenStream> record(std::string_view text) {
+// Builds the command list of a recorded stream when every word is one token;
+// leaves `compiled` false otherwise. The words are grouped exactly as the
+// evaluator groups tokens: a separator or a line end starts a new word.
+void compile(std::string_view text, korvaTokenStream& s) {
+  int prev = PT_EOL;
+  size_t command_words = 0;
+  for (size_t k = 0; k < s.tokens.size(); ++k) {
+    const korvaCachedToken& t = s.tokens[k];
+    int type = t.type;
+    if (type == PT_EXPAND) return;
+    if (type == PT_EOF) break;
+    if (type == PT_SEP || type == PT_EOL) {
+      if (type == PT_EOL && command_words > 0) {
+        s.commands.push_back({static_cast<int32_t>(s.words.size() - command_words), static_cast<int32_t>(command_words)});
+        command_words = 0;
+      }
+      prev = type;
+      continue;
+    }
+    bool new_word = prev == PT_SEP || prev == PT_EOL || command_words == 0;
+    int before = prev;
+    prev = type;
+    if (type != PT_VAR && type != PT_CMD && type != PT_ESC && type != PT_STR) return;
+    std::string_view token = text.substr(static_cast<size_t>(t.start), static_cast<size_t>(t.end - t.start + 1));
+    if (type == PT_ESC || type == PT_STR || (type == PT_CMD && !token.empty() && token[0] >= '0' && token[0] <= '9'))
+      s.extra[k].literal = korva::Value(token);
+    if (!new_word) {
+      // "$a(i).x" decides at run time whether ".x" names a struct member (and
+      // then takes it from the text): such words stay with the token replay.
+      if (before == PT_VAR && s.tokens[k - 1].subscript[0] != 0 && !token.empty() && token[0] == '.') return;
+      korvaCompiledWord& w = s.words.back();
+      w.kind = korvaCompiledWord::joined;
+      w.last_token = static_cast<int32_t>(k);
+      continue;
+    }
+    korvaCompiledWord w{korvaCompiledWord::literal, static_cast<int32_t>(k), static_cast<int32_t>(k), {}};
+    if (type == PT_VAR) {
+      w.kind = korvaCompiledWord::variable;
+      w.name.assign(token);
+    } else if (type == PT_CMD && s.extra[k].literal.empty() && !(!token.empty() && token[0] >= '0' && token[0] <= '9')) {
+      w.kind = korvaCompiledWord::command;
+    }
+    s.words.push_back(std::move(w));
+    ++command_words;
+  }
+  if (command_words > 0) return;  // the evaluator dispatches only at a line end
+  s.compiled = true;
+}
+
+}  // namespace
+
+std::shared_ptr<const korvaTokenStream> korvaRecordTokens(std::string_view text, const korvaBracketHint* hint) {
+  if (text.size() > kMaxText) return nullptr;
   auto stream = std::make_shared<korvaTokenStream>();
   korvaParser p;
   korvaInitParser(&p, text.data(), static_cast<long>(text.size()));
+  if (hint && hint->ends) {
+    p.bracket_ends = hint->ends;
+    p.bracket_base = hint->base;
+  }
   for (;;) {
     if (korvaGetToken(&p)) return nullptr;
     korvaCachedToken t{};
@@ -28,13 +82,23 @@ std::shared_ptr<korvaTokenStream> record(std::string_view text) {
     t.type = static_cast<int8_t>(p.type);
     t.insidequote = static_cast<int8_t>(p.insidequote);
     stream->tokens.push_back(t);
-    if (p.type == PT_EOF) return stream;
+    stream->extra.emplace_back();
+    if (p.type == PT_CMD && p.cmd_ends) {
+      stream->extra.back().ends = p.cmd_ends;
+      stream->extra.back().base = p.cmd_base;
+    }
+    if (p.type == PT_EOF) {
+      compile(text, *stream);
+      if (!stream->compiled) {
+        stream->commands.clear();
+        stream->words.clear();
+      }
+      return stream;
+    }
     // The evaluator reads {*} as a separator unless a quote follows it.
     if (p.type == PT_EXPAND && !(p.len > 0 && *p.p == '"')) p.type = PT_SEP;
   }
 }
-
-}  // namespace
 
 std::shared_ptr<const korvaTokenStream> korvaTokenCache::find(std::string_view text) {
   if (text.size() > kMaxText) return nullptr;
@@ -54,9 +118,9 @@ std::shared_ptr<const korvaTokenStream> korvaTokenCache::find(std::string_view t
     seen = hash;
     return nullptr;
   }
-  std::shared_ptr<const korvaTokenStream> stream = record(text);
+  std::shared_ptr<const korvaTokenStream> stream = korvaRecordTokens(text);
   if (!stream) return nullptr;
-  size_t bytes = text.size() + stream->tokens.size() * sizeof(korvaCachedToken);
+  size_t bytes = text.size() + stream->tokens.size() * (sizeof(korvaCachedToken) + sizeof(korvaTokenExtra));
   if (bytes_ + bytes > kMaxBytes) clear();
   Entry e;
   e.text = std::make_unique<char[]>(text.size());

@@ -30,20 +30,20 @@ Callframe* frame_for(interp* i, bool global) { return global ? i->frames.front()
 
 Var* find_in(Callframe* f, const char* name) { return f->variables.find(name); }
 
-Var* create_in(interp*, Callframe* f, const char* name, const char* value) {
+Var* create_in(interp*, Callframe* f, const char* name, const korva::Value& value) {
   auto v = std::make_unique<Var>();
   v->name = name;
-  v->value = value ? value : "";
+  v->value = value;
   v->level = f->level;
   v->modified = 1;
   return f->variables.push_back(std::move(v));
 }
 
 // Writes a value through a chain of links, starting at `target`.
-void write_through(Var* target, const std::string& value) {
+void write_through(Var* target, const korva::Value& value) {
   for (Var* t = target; t; t = t->link) {
     t->value = value;
-    t->length = static_cast<long>(value.size());
+    t->length = kValueLength;
     t->modified = 1;
   }
 }
@@ -156,11 +156,14 @@ Var* korvaGetVar(interp* i, const char* name, int scope) {
     // A link always reads its target's current value: another procedure may
     // have written the target through a link of its own since this one was made.
     Var* t = v->link;
-    std::string value;
-    if (v->has_element_key && t->type == VT_ARRAY) korvaArrayGet(i, t, v->element_key.c_str(), value);
-    else value = t->value;
     bool foreign = v->level != i->callframe->level;
-    v->value = (foreign && value.empty()) ? "{}" : value;
+    if (v->has_element_key && t->type == VT_ARRAY) {
+      std::string value;
+      korvaArrayGet(i, t, v->element_key.c_str(), value);
+      v->value = (foreign && value.empty()) ? std::string("{}") : value;
+    } else {
+      v->value = (foreign && t->value.empty()) ? korva::Value("{}") : t->value;
+    }
   }
   return v;
 }
@@ -175,15 +178,18 @@ Var* korvaGetVarGlob(interp* i, const char* pattern, bool nocase, int scope) {
 }
 
 int set_var(interp* i, const char* name, const char* value) {
+  return korvaSetVarValue(i, name, korva::Value(value));
+}
+
+int korvaSetVarValue(interp* i, const char* name, const korva::Value& text) {
   if (!name || !*name || !i->callframe) return KORVA_ERROR;
   const char* passed = name;
   bool global = global_prefix(name);
   Callframe* f = frame_for(i, global);
   Var* v = find_in(f, name);
-  std::string text = value ? value : "";
   if (!v) {
     try {
-      create_in(i, f, name, text.c_str());
+      create_in(i, f, name, text);
     } catch (const std::bad_alloc&) {
       return KORVA_ERROR;
     }
@@ -202,7 +208,7 @@ int set_var(interp* i, const char* name, const char* value) {
     write_through(v->link, text);
   }
   v->value = text;
-  v->length = static_cast<long>(text.size());
+  v->length = kValueLength;
   v->modified = 1;
   return KORVA_OK;
 }
@@ -256,26 +262,32 @@ int korvaSetVarPointer(interp* i, const char* name, int flag) {
 bool korvaIsElementName(const char* name) { return name[0] && std::strchr(name + 1, '(') != nullptr; }
 
 int korvaAccessVar(interp* i, const char* name, const char* value, int report) {
+  if (!value) return korvaAccessVarValue(i, name, nullptr, report);
+  korva::Value v(value);
+  return korvaAccessVarValue(i, name, &v, report);
+}
+
+int korvaAccessVarValue(interp* i, const char* name, const korva::Value* given, int report) {
   if (!name || !*name) return KORVA_ERROR;
-  if (value && std::strlen(value) > i->max_value_bytes) {
+  if (given && given->has_text() && given->size() > i->max_value_bytes) {
     if (report) return korvaError(i, "set", "Value for '%s' longer than %zu bytes", name, i->max_value_bytes);
     return KORVA_ERROR;
   }
-  if (korvaIsElementName(name)) return access_element(i, name, value, report);
+  if (korvaIsElementName(name)) return access_element(i, name, given ? given->c_str() : nullptr, report);
   Var* v = korvaGetVar(i, name, -1);
-  if (value) {
+  if (given) {
     if (!v) {
-      if (set_var(i, name, value) != KORVA_OK) {
+      if (korvaSetVarValue(i, name, *given) != KORVA_OK) {
         if (report) korvaError(i, "set", "Unexpected error");
         return KORVA_ERROR;
       }
-      korvaSetResult(i, value);
+      korvaSetResult(i, *given);
       return KORVA_OK;
     }
-    std::string text = value;
+    const korva::Value& text = *given;
     if (v->type == VT_AUTO && v->link && v->link->type == VT_ARRAY && v->has_element_key) {
       v->value = text;
-      v->length = static_cast<long>(text.size());
+      v->length = kValueLength;
       v->modified = 1;
       korvaArraySet(i, v->link, v->element_key.c_str(), text.empty() ? "{}" : text.c_str());
       korvaSetResult(i, text);
@@ -291,8 +303,8 @@ int korvaAccessVar(interp* i, const char* name, const char* value, int report) {
     }
     if (v->type == VT_AUTO && !v->pointer && !v->constant) {
       if (v->link) write_through(v->link, text);
-      v->value.swap(text);  // the copy made above becomes the value: no second copy
-      v->length = static_cast<long>(v->value.size());
+      v->value = text;  // shared, not copied
+      v->length = kValueLength;
       v->modified = 1;
       korvaSetResult(i, v->value);
       return KORVA_OK;
@@ -305,7 +317,8 @@ int korvaAccessVar(interp* i, const char* name, const char* value, int report) {
   if (v) {
     switch (v->type) {
       case VT_AUTO:
-        korvaSetResult(i, v->pointer ? std::string() : v->value);
+        if (v->pointer) korvaSetResult(i, "", 0);
+        else korvaSetResult(i, v->value);
         return KORVA_OK;
       case VT_STRUCT:
         korvaSetResult(i, "<struct>");

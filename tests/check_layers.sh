@@ -2,7 +2,7 @@
 # Fails when a source file includes a header against the direction of the
 # layers:
 #   support <- platform <- interp <- expr, preproc <- commands <- plugin_host <- host
-# Above interp only its public header (interp/korva.h) may be included; the
+# Above interp only its public headers (interp/korva.h, interp/value.h) may be included; the
 # preprocessor's calc rewriting may use the infix translator (expr/infix.h);
 # the plug-in sees support, platform and plugin_host/plugin_abi.h only.
 set -u
@@ -10,7 +10,7 @@ root="${1:-$(dirname "$0")/..}"
 cd "$root" || exit 2
 
 allowed() {  # layer -> allowed include prefixes
-  local public="support/ platform/ interp/korva.h"
+  local public="support/ platform/ interp/korva.h interp/value.h"
   case "$1" in
     support) echo "support/" ;;
     platform) echo "support/ platform/" ;;

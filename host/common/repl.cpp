@@ -57,9 +57,9 @@ int korvaInteractiveSession(interp* i, platform::LineEditor& editor) {
       // Most errors were reported where they happened, as in a script; one
       // that only left its message (`error`) is shown here.
       if (korvaPrintedReportCount() == reports && !i->result.empty())
-        platform::console_write(platform::Stream::err, i->result + "\n");
+        platform::console_write(platform::Stream::err, i->result.text() + "\n");
     } else if (!i->result.empty()) {
-      platform::console_write(platform::Stream::out, i->result + "\n");
+      platform::console_write(platform::Stream::out, i->result.text() + "\n");
     }
   }
 }

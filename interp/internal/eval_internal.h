@@ -10,7 +10,7 @@
 // Expands the text of a "${...}" or "$$name" reference into a variable's value.
 bool korvaExpandName(interp* i, std::string_view text, std::string& value);
 // The value a PT_VAR token (text t) stands for; 1 after reporting an error.
-int korvaSubstituteVariable(interp* i, korvaParser* p, const std::string& t, std::string& out);
+int korvaSubstituteVariable(interp* i, korvaParser* p, const std::string& t, korva::Value& out);
 // Reads the array element a PT_VAR token with a subscript names.
 int evalResolveArray(interp* i, korvaParser* p, const char* name, std::string& out);
 // The words of a command joined as one list text (the words-only form).

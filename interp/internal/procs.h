@@ -19,13 +19,16 @@ struct Formal {
 struct ProcDef : std::enable_shared_from_this<ProcDef> {
   bool has_args = false;    // false for a sub
   std::string args;         // the parameter list as written
-  std::string body;
+  korva::Value body;        // keeps its parsed form from call to call
   std::vector<Formal> formals;
 };
 
 // The deepest procedure call level.
 constexpr int kMaxProcLevel = 1000;
 
-// The handler of every procedure's command record.
+// The handler of every procedure's command record: the arguments are bound
+// to the parameters as the values they are, not copied.
+int korvaCallProcValues(interp* i, int argc, const korva::Value* argv, void* privdata);
+// The same for callers that hold text.
 int korvaCallProc(interp* i, int argc, char** argv, void* privdata);
 

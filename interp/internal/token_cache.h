@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "interp/internal/parser.h"
+#include "interp/korva.h"
 
 // One token and the parser's state right after it, as offsets into the text.
 struct korvaCachedToken {
@@ -20,9 +21,60 @@ struct korvaCachedToken {
   int8_t insidequote;
 };
 
+struct korvaCaches;
+
+// What evaluations of a recorded stream learn about one token and keep for
+// the next ones (the stream is shared; these are filled in as it runs).
+struct korvaTokenExtra {
+  // A literal token's text as one value every evaluation shares.
+  korva::Value literal;
+  // A bracketed command: the bracket ends the recording scan found inside it
+  // (null: none), and its own recorded stream once it has run.
+  std::shared_ptr<const korvaBracketEnds> ends;
+  long base = 0;
+  std::shared_ptr<const struct korvaTokenStream> nested;
+  bool nested_tried = false;
+  // A command word: the record it named in the interpreter whose caches are
+  // `owner`, valid while their command epoch is still `epoch`.
+  std::weak_ptr<korvaCaches> owner;
+  uint64_t epoch = 0;
+  Command* command = nullptr;
+};
+
+// The command list of a script without {*} (as most bodies and conditions
+// are): the evaluator runs it word by word instead of replaying tokens. A word
+// is one token (a literal, a variable or a bracketed command) or a run of
+// tokens whose texts are joined.
+struct korvaCompiledWord {
+  enum Kind : int8_t { literal, variable, command, joined };
+  Kind kind;
+  int32_t token;       // its (first) token in the stream
+  int32_t last_token;  // its last token (joined words)
+  std::string name;    // a variable's reference text
+};
+struct korvaCompiledCommand {
+  int32_t first_word, words;
+};
+
 struct korvaTokenStream {
   std::vector<korvaCachedToken> tokens;  // ends with the PT_EOF token
+  mutable std::vector<korvaTokenExtra> extra;  // one per token
+  bool compiled = false;  // the two lists below hold the whole script
+  std::vector<korvaCompiledCommand> commands;
+  std::vector<korvaCompiledWord> words;
 };
+
+// The recorded stream of a script value, kept with the value.
+struct korvaScriptForm : korva::ValueForm {
+  std::shared_ptr<const korvaTokenStream> stream;
+};
+
+// Parses `text` to the end the way the evaluator drives the parser (with the
+// bracket ends an enclosing scan found, when given); null when the parser
+// reports an error (the evaluator then reports it, live) or the text is too
+// long to keep.
+std::shared_ptr<const korvaTokenStream> korvaRecordTokens(std::string_view text,
+                                                          const korvaBracketHint* hint = nullptr);
 
 class korvaTokenCache {
  public:

@@ -119,3 +119,13 @@ TEST_F(Lib, VerbosePrintsProgress) {
 }
 
 }  // namespace
+
+// A command word remembered by a loop body must follow the plug-in's commands
+// coming and going while the loop runs.
+TEST_F(Lib, LoadAndUnloadInsideALoop) {
+  ScriptRun r = t.eval("option autoexec off\nset out {}\nfor {set i 0} {< $i 4} {++ i} {\n  if {== $i 1} {lib " + ok +
+                       "}\n  if {== $i 3} {lib " + ok + " -unload}\n  lappend out [catch {tp_hello x} m] $m\n}\nset out");
+  EXPECT_EQ(r.code, KORVA_OK);
+  EXPECT_EQ(r.result.substr(0, 2), "1 ");
+  EXPECT_NE(r.result.find(" 0 {hello x} 0 {hello x} 1 "), std::string::npos) << r.result;
+}

@@ -1,0 +1,28 @@
+// What the evaluator remembers between evaluations, owned by the interpreter
+// record (its `caches` member). Everything here may be dropped at any time:
+// it is rebuilt from the texts and the tables it was made from.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "interp/internal/token_cache.h"
+#include "interp/korva.h"
+
+struct korvaCaches {
+  korvaTokenCache tokens;
+  // Bumped by every change of the command table: a command found through a
+  // name remembered in a parsed script is used only while this is unchanged.
+  uint64_t command_epoch = 1;
+};
+
+// The interpreter's caches, made on first use.
+inline korvaCaches& korvaCachesOf(interp* i) {
+  if (!i->caches) i->caches = std::make_shared<korvaCaches>();
+  return *i->caches;
+}
+
+// Marks every remembered command lookup of this interpreter stale.
+inline void korvaCommandTableChanged(interp* i) {
+  if (i->caches) ++i->caches->command_epoch;
+}

@@ -1,0 +1,188 @@
+#include "interp/value.h"
+
+#include <charconv>
+
+#include "support/list_text.h"
+
+namespace korva {
+
+namespace {
+
+// Whether `text` is exactly how an integer is written as a result: an
+// optional "-", then digits without a leading zero (a lone "0" aside), within
+// 64 bits, and not "-0". Such text reads as that integer under every rule.
+bool canonical_int(std::string_view text, int64_t& out) {
+  if (text.empty() || text.size() > 20) return false;
+  const char* b = text.data();
+  const char* e = b + text.size();
+  const char* digits = *b == '-' ? b + 1 : b;
+  if (digits == e || *digits < '0' || *digits > '9') return false;
+  if (*digits == '0' && (digits + 1 != e || digits != b)) return false;
+  auto [end, ec] = std::from_chars(b, e, out);
+  return ec == std::errc() && end == e;
+}
+
+// An element that the builder writes so that the reader gives it back as it
+// is, whatever list text it is appended to: no grouping characters and no
+// blanks the reader drops.
+bool plain_element(std::string_view e) {
+  for (char c : e)
+    if (c == '{' || c == '}' || c == '"' || c == '\\' || c == '\t' || c == '\r' || c == '\n' || c == '[')
+      return false;
+  return true;
+}
+
+}  // namespace
+
+const std::string& Value::empty_text() {
+  static const std::string empty;  // never changed
+  return empty;
+}
+
+Value::Value(std::string_view text) {
+  if (text.empty()) return;
+  rep_ = new Rep;
+  rep_->text.assign(text.data(), text.size());
+}
+
+Value::Value(std::string&& text) {
+  if (text.empty()) return;
+  rep_ = new Rep;
+  rep_->text = std::move(text);
+}
+
+Value Value::of_int(int64_t v) {
+  Value out;
+  out.rep_ = new Rep;
+  out.rep_->has_text = false;
+  out.rep_->int_state = kIntYes;
+  out.rep_->integer = v;
+  return out;
+}
+
+void Value::make_text() const {
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, rep_->integer);
+  (void)ec;
+  rep_->text.assign(buf, end);
+  rep_->has_text = true;
+}
+
+Value::Rep* Value::own_text() {
+  if (!rep_) {
+    rep_ = new Rep;
+    return rep_;
+  }
+  if (rep_->refs > 1) {
+    Rep* fresh = new Rep;
+    fresh->text = text();
+    --rep_->refs;
+    rep_ = fresh;
+    return rep_;
+  }
+  if (!rep_->has_text) make_text();
+  rep_->int_state = kNoInt;
+  rep_->elements.reset();
+  rep_->other.reset();
+  return rep_;
+}
+
+Value& Value::operator=(std::string_view t) {
+  if (t.empty()) {
+    release();
+    return *this;
+  }
+  if (rep_ && rep_->refs == 1 && rep_->has_text && t.data() >= rep_->text.data() &&
+      t.data() <= rep_->text.data() + rep_->text.size()) {
+    // Assigning a piece of its own text: copy it out first.
+    std::string copy(t);
+    return *this = std::move(copy);
+  }
+  if (rep_ && rep_->refs == 1) {
+    own_text()->text.assign(t.data(), t.size());
+    return *this;
+  }
+  release();
+  rep_ = new Rep;
+  rep_->text.assign(t.data(), t.size());
+  return *this;
+}
+
+Value& Value::operator=(std::string&& t) {
+  if (t.empty()) {
+    release();
+    return *this;
+  }
+  if (rep_ && rep_->refs == 1) {
+    own_text()->text = std::move(t);
+    return *this;
+  }
+  release();
+  rep_ = new Rep;
+  rep_->text = std::move(t);
+  return *this;
+}
+
+std::string& Value::edit() { return own_text()->text; }
+
+void Value::set_int(int64_t v) {
+  if (!rep_ || rep_->refs > 1) {
+    *this = of_int(v);
+    return;
+  }
+  rep_->text.clear();
+  rep_->has_text = false;
+  rep_->int_state = kIntYes;
+  rep_->integer = v;
+  rep_->elements.reset();
+  rep_->other.reset();
+}
+
+bool Value::int_form(int64_t& out) const {
+  if (!rep_) return false;
+  if (rep_->int_state == kNoInt) {
+    int64_t v = 0;
+    bool yes = canonical_int(rep_->text, v);
+    rep_->int_state = yes ? kIntYes : kIntNo;
+    rep_->integer = v;
+  }
+  out = rep_->integer;
+  return rep_->int_state == kIntYes;
+}
+
+const std::vector<Value>& Value::list() const {
+  static const std::vector<Value> none;  // never changed
+  if (!rep_) return none;
+  if (!rep_->elements) {
+    auto elements = std::make_unique<std::vector<Value>>();
+    std::vector<std::string> parts;
+    bool quote = false;
+    list_split_elements(text(), parts, &quote);
+    rep_->quote_before_line_end = quote;
+    elements->reserve(parts.size());
+    for (auto& p : parts) elements->emplace_back(std::move(p));
+    rep_->elements = std::move(elements);
+    rep_->well_formed = list_is_well_formed(rep_->text);
+  }
+  return *rep_->elements;
+}
+
+void Value::list_append(const Value& element) {
+  // The list form stays in step only where appending to the text is known to
+  // read back as one more element; otherwise it is dropped and made again.
+  bool keep = rep_ && rep_->refs == 1 && rep_->elements && rep_->well_formed && plain_element(element.view());
+  std::unique_ptr<std::vector<Value>> elements;
+  if (keep) elements = std::move(rep_->elements);
+  std::string& t = edit();
+  list_append_element(t, element.view());
+  if (keep) {
+    elements->push_back(element);
+    rep_->elements = std::move(elements);
+  }
+}
+
+void Value::set_form(std::shared_ptr<const ValueForm> f) const {
+  if (rep_) rep_->other = std::move(f);
+}
+
+}  // namespace korva

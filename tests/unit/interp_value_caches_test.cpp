@@ -1,0 +1,110 @@
+// What the evaluator remembers between runs of a script (the command a word
+// named, a body's parsed form, a value's integer or list form, a value shared
+// between variables and literals) must never outlive the thing it was made
+// from. Each script changes that thing in the middle of a loop whose parsed
+// form and remembered lookups are already in use.
+#include <gtest/gtest.h>
+
+#include "korva_test.h"
+
+TEST(ValueCaches, CommandTableChangesInsideLoops) {
+  check_scripts({
+      // A procedure removed and defined again while the loop that calls it runs.
+      {"proc f {} {return a}\n"
+       "set out {}\n"
+       "for {set i 0} {< $i 4} {++ i} {\n"
+       "  lappend out [f]\n"
+       "  if {== $i 1} {undef f; proc f {} {return b}}\n"
+       "}\n"
+       "set out",
+       KORVA_OK, "a a b b"},
+      // Renamed away: the remembered record must not be called under the old name.
+      {"option autoexec off\nproc g {} {return g}\n"
+       "set out {}\n"
+       "set i 0\n"
+       "while {< $i 3} {\n"
+       "  lappend out [catch {g}]\n"
+       "  if {== $i 0} {rename g h}\n"
+       "  ++ i\n"
+       "}\n"
+       "list $out [h]",
+       KORVA_OK, "{0 1 1} g"},
+      // A second name made during the loop, then the first removed.
+      {"option autoexec off\nproc k {} {return k}\n"
+       "set out {}\n"
+       "foreach n {1 2 3} {\n"
+       "  if {== $n 2} {alias k2 k; undef k}\n"
+       "  lappend out [catch {k}] [catch {k2}]\n"
+       "}\n"
+       "set out",
+       KORVA_OK, "0 1 1 0 1 0"},
+      // A procedure that redefines the command its caller's loop is calling.
+      {"proc step {} {return 1}\n"
+       "proc redefine {} {undef step; proc step {} {return 2}}\n"
+       "set s 0\n"
+       "for {set i 0} {< $i 3} {++ i} {set s [+ $s [step]]; redefine}\n"
+       "set s",
+       KORVA_OK, "5"},
+  });
+}
+
+TEST(ValueCaches, VariablesChangedUnderALoop) {
+  check_scripts({
+      // Unset in the loop: the next read is an error, not an old value.
+      {"set x 1\nset n 0\nwhile {< $n 3} {++ n; if {== $n 2} {unset x}; set y $x}", KORVA_ERROR, nullptr},
+      {"set x 5\nset out {}\nfor {set i 0} {< $i 3} {++ i} {lappend out [++ x]; unset x; set x 10}\nset out",
+       KORVA_OK, "6 11 11"},
+      // A link made in the middle of the loop: the same words now reach the caller's variable.
+      {"proc p {} {\n"
+       "  set v 1\n"
+       "  set out {}\n"
+       "  for {set i 0} {< $i 3} {++ i} {\n"
+       "    if {== $i 1} {unset v; upvar w v}\n"
+       "    ++ v\n"
+       "    lappend out $v\n"
+       "  }\n"
+       "  return $out\n"
+       "}\n"
+       "set w 100\nlist [p] $w",
+       KORVA_OK, "{2 101 102} 102"},
+      // An increment never changes another variable that shares the value.
+      {"set a 5\nset b [++ a]\n++ a\nlist $a $b", KORVA_OK, "7 6"},
+      {"set a 5\nset b $a\nincr a 2\n-- b\nlist $a $b", KORVA_OK, "7 4"},
+      // Text changes drop the integer form.
+      {"set x [+ 2 3]\nset x ${x}0\nlist [+ $x 1] [== $x 50] [string length $x]", KORVA_OK, "51 1 2"},
+      {"set x 7\nset x \"[set x].5\"\n+ $x 1", KORVA_OK, "8.500000000000000"},
+      {"set x [+ 2 3]\nlappend x 1\nlist [+ $x 1] [llength $x]", KORVA_OK, "6 2"},
+  });
+}
+
+TEST(ValueCaches, SharedValuesCopyOnChange) {
+  check_scripts({
+      // A literal word is one value for every run of the loop; changing the
+      // variable that got it must not change the script.
+      {"set out {}\nfor {set i 0} {< $i 3} {++ i} {set x abc; lappend x $i; lappend out $x}\nset out", KORVA_OK,
+       "{abc 0} {abc 1} {abc 2}"},
+      {"set a {1 2}\nset b $a\nlappend b 3\nlist [llength $a] [llength $b] $a", KORVA_OK, "2 3 {1 2}"},
+      // The list form follows appends and forgets other changes.
+      {"set l {}\nforeach v {x {y z} w} {lappend l $v}\nlist [llength $l] [lindex $l 1] [lindex $l end]",
+       KORVA_OK, "3 {y z} w"},
+      {"set l {a b c}\nlindex $l 1\nset l \"$l {d e}\"\nlist [llength $l] [lindex $l end]", KORVA_OK, "4 {d e}"},
+      {"set l {a \"b c\"}\nlindex $l 1", KORVA_OK, "b c"},
+      // Words joined from several pieces, in a loop that runs from its command list.
+      {"set out {}\nfor {set i 0} {< $i 3} {++ i} {set a(k$i) [* $i 3]; lappend out a$i-[+ $i 1] \"$a(k$i) x\"}\nset out",
+       KORVA_OK, "a0-1 {0 x} a1-2 {3 x} a2-3 {6 x}"},
+      // A body changed between runs is parsed again.
+      {"set body {set r 1}\neval $body\nset body {set r 2}\neval $body\nset r", KORVA_OK, "2"},
+      {"proc q {} {return 1}\nset a [q]\nundef q\nproc q {} {return 2}\nlist $a [q]", KORVA_OK, "1 2"},
+  });
+}
+
+TEST(ValueCaches, NumberFormatsStayTheSame) {
+  check_scripts({
+      {"list [+ 1 2] [- 5 10] [* 4294967296 4294967296] [/ -7 2] [% -7 2]", KORVA_OK, "3 -5 0 -3 -1"},
+      {"list [+ 9223372036854775807 1] [- 0 9223372036854775807]", KORVA_OK,
+       "-9223372036854775808 -9223372036854775807"},
+      {"list [+ 007 1] [+ 0x10 1] [+ 1.5 2] [< 10 9] [< abc abd] [== 1.0 1]", KORVA_OK,
+       "8 17 3.500000000000000 0 1 1"},
+      {"set i 0\nwhile {< $i 3} {++ i}\nlist $i [string length $i] [++ i -unsigned]", KORVA_OK, "3 1 4"},
+  });
+}
