@@ -1,5 +1,6 @@
 // Whole-file replacement on POSIX: temporary file, fsync, rename.
 #include "platform/file_replace.h"
+#include "platform/posix/fd_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,18 +25,7 @@ bool fail(std::string& reason, const char* what) {
   return false;
 }
 
-bool write_all(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
+using platform::posix::write_all;
 
 // The file a write must replace: the path itself, or the file a symbolic link
 // names, so that the link survives. Empty for a link that names nothing.

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/posix/fd_io.h"
 
 namespace platform {
 namespace {
@@ -36,18 +37,7 @@ struct Fd {
   Fd& operator=(const Fd&) = delete;
 };
 
-bool write_all(int fd, const char* data, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, data, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
+using platform::posix::write_all;
 
 bool copy_bytes(int in, int out) {
   char buf[65536];
