@@ -77,13 +77,13 @@ void korvaRegisterBuiltins(interp* i, unsigned flags) {
   register_memory_commands(i);
   register_dict_commands(i);
   register_info_commands(i);
-  register_introspect_var_commands(i);
+  register_var_query_commands(i);
   register_debug_more_commands(i);
   register_procs_more_commands(i);
   register_list_functional_commands(i);
   // Rows that only say "not available": after every family, so that they
   // never take a name a family gives a real command.
-  register_introspection_unavailable_commands(i);
+  register_unavailable_names(i);
   register_desktop_commands(i);
   korvaInstallPreprocessorInterp();
 }

@@ -47,9 +47,9 @@ void register_terminal_commands(interp* i);    // cls, gotoxy, textcolor, getkey
 void register_memory_commands(interp* i);      // malloc, free, memcpy, setb, ofaddress, dumpmem ...
 void register_dict_commands(interp* i);         // dict (dict_cmd.cpp, dict_value.cpp)
 void register_info_commands(interp* i);         // info, is_proc, is_set, defined, args, arity, functions
-void register_introspect_var_commands(interp* i);  // type, inspect, dump, item
+void register_var_query_commands(interp* i);  // type, inspect, dump, item
 void register_debug_more_commands(interp* i);   // trace, watch, debug, assert, dummy
 void register_procs_more_commands(interp* i);   // goto_block, call, clear, clearprocs, let, enum, loop ...
 void register_list_functional_commands(interp* i);  // filter, find, all, any, range, swap, K
-void register_introspection_unavailable_commands(interp* i);  // the names not available yet
+void register_unavailable_names(interp* i);  // the names not available yet
 void register_desktop_commands(interp* i);     // msgbox, clipboard, play_wav, stop_wav, doevents ...

@@ -217,7 +217,7 @@ int cmd_functions(interp* i, int argc, char** argv, void*) {
   return text_result(i, out);
 }
 
-const CommandDef kIntrospectionCommands[] = {
+const CommandDef kQueryCommands[] = {
     {"args", cmd_args, 2, 2, "args procname -- the parameter names of a procedure (info args)"},
     {"arity", cmd_arity, 2, 2,
      "arity name -- the arguments a command takes as \"min max\" (max -1: no limit; a procedure's minimum counts "
@@ -238,6 +238,6 @@ const CommandDef kInfoCommands[] = {
 }  // namespace
 
 void register_info_commands(interp* i) {
-  korvaRegisterCommands(i, kInfoCommands, "Introspection");
-  korvaRegisterCommands(i, kIntrospectionCommands, "Introspection");
+  korvaRegisterCommands(i, kInfoCommands, "Queries");
+  korvaRegisterCommands(i, kQueryCommands, "Queries");
 }

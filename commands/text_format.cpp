@@ -18,8 +18,8 @@ namespace {
 
 enum class Size { plain, half, wide };
 
-// One conversion specifier, as written.
-struct Spec {
+// One conversion directive, as written.
+struct Directive {
   bool minus = false, plus = false, space = false, zero = false, hash = false;
   size_t width = 0;
   bool has_precision = false;
@@ -70,13 +70,13 @@ class Formatter {
     return fail(positional_ ? "\"%%n$\" argument index out of range"
                             : "not enough arguments for all format specifiers");
   }
-  int parse(const char*& p, Spec& spec);
+  int parse(const char*& p, Directive& directive);
   int star_argument(size_t& n, bool& negative);
-  int convert(const Spec& spec, const char* arg);
-  int convert_integer(const Spec& spec, const char* arg);
-  int convert_binary(const Spec& spec, uint64_t value);
-  int convert_float(const Spec& spec, const char* arg);
-  int append_padded(const Spec& spec, std::string_view text, bool zero_allowed);
+  int convert(const Directive& directive, const char* arg);
+  int convert_integer(const Directive& directive, const char* arg);
+  int convert_binary(const Directive& directive, uint64_t value);
+  int convert_float(const Directive& directive, const char* arg);
+  int append_padded(const Directive& directive, std::string_view text, bool zero_allowed);
   template <class... A>
   int append_printf(const std::string& c_format, A... values);
 
@@ -115,9 +115,9 @@ int Formatter::run(const char* format, std::string& out) {
       ++p;
       continue;
     }
-    Spec spec;
-    if (parse(p, spec) != KORVA_OK) return KORVA_ERROR;
-    if (convert(spec, args_[index_]) != KORVA_OK) return KORVA_ERROR;
+    Directive directive;
+    if (parse(p, directive) != KORVA_OK) return KORVA_ERROR;
+    if (convert(directive, args_[index_]) != KORVA_OK) return KORVA_ERROR;
     if (sequential_) ++index_;
   }
   out = std::move(out_);
@@ -137,9 +137,9 @@ int Formatter::star_argument(size_t& n, bool& negative) {
   return KORVA_OK;
 }
 
-// Reads one specifier after its "%": position, flags, width, precision, size
+// Reads one directive after its "%": position, flags, width, precision, size
 // and conversion, in that order, taking * arguments as it goes.
-int Formatter::parse(const char*& p, Spec& spec) {
+int Formatter::parse(const char*& p, Directive& directive) {
   bool position = false;
   if (is_digit(*p)) {
     const char* q = p;
@@ -155,52 +155,52 @@ int Formatter::parse(const char*& p, Spec& spec) {
   if (index_ < 0 || index_ >= count_) return missing_argument();
 
   for (;; ++p) {
-    if (*p == '-') spec.minus = true;
-    else if (*p == '+') spec.plus = true;
-    else if (*p == ' ') spec.space = true;
-    else if (*p == '0') spec.zero = true;
-    else if (*p == '#') spec.hash = true;
+    if (*p == '-') directive.minus = true;
+    else if (*p == '+') directive.plus = true;
+    else if (*p == ' ') directive.space = true;
+    else if (*p == '0') directive.zero = true;
+    else if (*p == '#') directive.hash = true;
     else break;
   }
   if (is_digit(*p)) {
-    spec.width = read_count(p);
+    directive.width = read_count(p);
   } else if (*p == '*') {
     ++p;
     bool negative = false;
-    if (star_argument(spec.width, negative) != KORVA_OK) return KORVA_ERROR;
-    spec.minus |= negative;  // a negative width asks for the left side
+    if (star_argument(directive.width, negative) != KORVA_OK) return KORVA_ERROR;
+    directive.minus |= negative;  // a negative width asks for the left side
   }
   if (*p == '.') {
     ++p;
-    spec.has_precision = true;
+    directive.has_precision = true;
     if (is_digit(*p)) {
-      spec.precision = read_count(p);
+      directive.precision = read_count(p);
     } else if (*p == '*') {
       ++p;
       bool negative = false;
-      if (star_argument(spec.precision, negative) != KORVA_OK) return KORVA_ERROR;
-      if (negative) spec.precision = 0;
+      if (star_argument(directive.precision, negative) != KORVA_OK) return KORVA_ERROR;
+      if (negative) directive.precision = 0;
     }
   }
   if (*p == 'h') {
-    spec.size = Size::half;
+    directive.size = Size::half;
     ++p;
   } else if (*p == 'l') {
-    spec.size = Size::wide;
+    directive.size = Size::wide;
     p += p[1] == 'l' ? 2 : 1;
   }
   if (!*p) return fail("format string ended in middle of field specifier");
-  spec.conversion = *p++;
-  if (spec.width > limit_) return fail("Field width %zu would pass the limit of %zu bytes", spec.width, limit_);
+  directive.conversion = *p++;
+  if (directive.width > limit_) return fail("Field width %zu would pass the limit of %zu bytes", directive.width, limit_);
   return KORVA_OK;
 }
 
-int Formatter::convert(const Spec& spec, const char* arg) {
-  switch (spec.conversion) {
+int Formatter::convert(const Directive& directive, const char* arg) {
+  switch (directive.conversion) {
     case 's': {
       std::string_view text = arg;
-      if (spec.has_precision && spec.precision < text.size()) text = text.substr(0, spec.precision);
-      return append_padded(spec, text, true);
+      if (directive.has_precision && directive.precision < text.size()) text = text.substr(0, directive.precision);
+      return append_padded(directive, text, true);
     }
     case 'c': {
       int64_t code = 0;
@@ -210,27 +210,27 @@ int Formatter::convert(const Spec& spec, const char* arg) {
         return fail("Invalid character code %s", arg);
       std::string text;
       append_utf8(text, static_cast<uint32_t>(code));
-      return append_padded(spec, text, true);
+      return append_padded(directive, text, true);
     }
     case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': case 'b':
-      return convert_integer(spec, arg);
+      return convert_integer(directive, arg);
     case 'f': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
-      return convert_float(spec, arg);
+      return convert_float(directive, arg);
     default: {
-      char bad[2] = {spec.conversion, 0};
+      char bad[2] = {directive.conversion, 0};
       return fail("bad field specifier \"%s\"", bad);
     }
   }
 }
 
-int Formatter::append_padded(const Spec& spec, std::string_view text, bool zero_allowed) {
-  size_t pad = spec.width > text.size() ? spec.width - text.size() : 0;
+int Formatter::append_padded(const Directive& directive, std::string_view text, bool zero_allowed) {
+  size_t pad = directive.width > text.size() ? directive.width - text.size() : 0;
   if (text.size() + pad > limit_ - out_.size()) return too_large();
-  if (spec.minus) {
+  if (directive.minus) {
     out_.append(text);
     out_.append(pad, ' ');
   } else {
-    out_.append(pad, spec.zero && zero_allowed ? '0' : ' ');
+    out_.append(pad, directive.zero && zero_allowed ? '0' : ' ');
     out_.append(text);
   }
   return KORVA_OK;
@@ -249,70 +249,70 @@ int Formatter::append_printf(const std::string& c_format, A... values) {
   return KORVA_OK;
 }
 
-// The printf text for a specifier: its flags (those C defines for the
+// The printf text for a directive: its flags (those C defines for the
 // conversion), "*.*" for width and precision, a size and the conversion.
-std::string c_format_of(const Spec& spec, const char* size, char conversion, bool sign_flags, bool hash_flag) {
+std::string c_format_of(const Directive& directive, const char* size, char conversion, bool sign_flags, bool hash_flag) {
   std::string f = "%";
-  if (spec.minus) f += '-';
-  if (spec.plus && sign_flags) f += '+';
-  if (spec.space && sign_flags) f += ' ';
-  if (spec.zero) f += '0';
-  if (spec.hash && hash_flag) f += '#';
-  f += spec.has_precision ? "*.*" : "*";
+  if (directive.minus) f += '-';
+  if (directive.plus && sign_flags) f += '+';
+  if (directive.space && sign_flags) f += ' ';
+  if (directive.zero) f += '0';
+  if (directive.hash && hash_flag) f += '#';
+  f += directive.has_precision ? "*.*" : "*";
   f += size;
   f += conversion;
   return f;
 }
 
-int Formatter::convert_integer(const Spec& spec, const char* arg) {
+int Formatter::convert_integer(const Directive& directive, const char* arg) {
   int64_t value = 0;
   if (!integer_word(arg, value)) return fail("expected integer but got \"%s\"", arg);
-  char c = spec.conversion == 'i' ? 'd' : spec.conversion;
+  char c = directive.conversion == 'i' ? 'd' : directive.conversion;
   bool is_signed = c == 'd';
-  if (spec.size == Size::half)
+  if (directive.size == Size::half)
     value = is_signed ? static_cast<int16_t>(value) : static_cast<int64_t>(static_cast<uint16_t>(value));
-  if (spec.has_precision && spec.precision > limit_)
-    return fail("Precision %zu would pass the limit of %zu bytes", spec.precision, limit_);
-  if (c == 'b') return convert_binary(spec, static_cast<uint64_t>(value));
-  int width = static_cast<int>(spec.width), precision = static_cast<int>(spec.precision);
-  std::string f = c_format_of(spec, "ll", c, is_signed, !is_signed && c != 'u');
+  if (directive.has_precision && directive.precision > limit_)
+    return fail("Precision %zu would pass the limit of %zu bytes", directive.precision, limit_);
+  if (c == 'b') return convert_binary(directive, static_cast<uint64_t>(value));
+  int width = static_cast<int>(directive.width), precision = static_cast<int>(directive.precision);
+  std::string f = c_format_of(directive, "ll", c, is_signed, !is_signed && c != 'u');
   if (is_signed) {
     auto v = static_cast<long long>(value);
-    return spec.has_precision ? append_printf(f, width, precision, v) : append_printf(f, width, v);
+    return directive.has_precision ? append_printf(f, width, precision, v) : append_printf(f, width, v);
   }
   auto v = static_cast<unsigned long long>(static_cast<uint64_t>(value));
-  return spec.has_precision ? append_printf(f, width, precision, v) : append_printf(f, width, v);
+  return directive.has_precision ? append_printf(f, width, precision, v) : append_printf(f, width, v);
 }
 
 // %b: binary digits, as printf would write them if it had the conversion
 // (precision gives the least number of digits, # adds "0b").
-int Formatter::convert_binary(const Spec& spec, uint64_t value) {
+int Formatter::convert_binary(const Directive& directive, uint64_t value) {
   std::string digits;
   for (uint64_t v = value; v; v >>= 1) digits.insert(digits.begin(), static_cast<char>('0' + (v & 1)));
-  size_t least = spec.has_precision ? spec.precision : 1;
+  size_t least = directive.has_precision ? directive.precision : 1;
   if (digits.size() < least) digits.insert(0, least - digits.size(), '0');
-  std::string prefix = spec.hash && value ? "0b" : "";
-  if (spec.zero && !spec.minus && !spec.has_precision && spec.width > digits.size() + prefix.size())
-    digits.insert(0, spec.width - digits.size() - prefix.size(), '0');
-  Spec plain = spec;
+  std::string prefix = directive.hash && value ? "0b" : "";
+  if (directive.zero && !directive.minus && !directive.has_precision && directive.width > digits.size() + prefix.size())
+    digits.insert(0, directive.width - digits.size() - prefix.size(), '0');
+  Directive plain = directive;
   plain.zero = false;
   return append_padded(plain, prefix + digits, false);
 }
 
-int Formatter::convert_float(const Spec& spec, const char* arg) {
+int Formatter::convert_float(const Directive& directive, const char* arg) {
   double value = 0;
   if (!double_word(arg, value)) return fail("expected floating-point number but got \"%s\"", arg);
   if (!std::isfinite(value)) {
     // Tcl's spelling, not the C library's.
-    const char* sign = value < 0 ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    const char* sign = value < 0 ? "-" : directive.plus ? "+" : directive.space ? " " : "";
     std::string text = std::isnan(value) ? "NaN" : std::string(sign) + "Inf";
-    return append_padded(spec, text, false);
+    return append_padded(directive, text, false);
   }
-  if (spec.has_precision && spec.precision > limit_)
-    return fail("Precision %zu would pass the limit of %zu bytes", spec.precision, limit_);
-  int width = static_cast<int>(spec.width), precision = static_cast<int>(spec.precision);
-  std::string f = c_format_of(spec, "", spec.conversion, true, true);
-  return spec.has_precision ? append_printf(f, width, precision, value) : append_printf(f, width, value);
+  if (directive.has_precision && directive.precision > limit_)
+    return fail("Precision %zu would pass the limit of %zu bytes", directive.precision, limit_);
+  int width = static_cast<int>(directive.width), precision = static_cast<int>(directive.precision);
+  std::string f = c_format_of(directive, "", directive.conversion, true, true);
+  return directive.has_precision ? append_printf(f, width, precision, value) : append_printf(f, width, value);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "interp/korva.h"
 
 // Formats `args[0..count)` by `format` into `out`. On a fault (a bad
-// specifier, too few arguments, an argument that is not the number asked for,
+// directive, too few arguments, an argument that is not the number asked for,
 // a result past the interpreter's value limit) it reports the message in the
 // name of `cmd` and returns KORVA_ERROR.
 int korvaFormatText(interp* i, const char* cmd, const char* format, int count, char** args, std::string& out);

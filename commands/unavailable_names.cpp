@@ -1,5 +1,5 @@
 // Names of the interpreter's command list whose meaning this build cannot
-// tell yet (introspection, debugging, procedures, lists): each fails with
+// tell yet (queries, debugging, procedures, lists): each fails with
 // "NAME: not available in this build" instead of reaching the shell.
 #include "commands/families.h"
 #include "commands/unavailable.h"
@@ -7,7 +7,7 @@
 
 namespace {
 
-const CommandDef kIntrospectionUnavailable[] = {
+const CommandDef kUnavailableNames[] = {
     {"content", korvaNotAvailable, 1, -1, "content ... -- not available in this build", KORVA_CMD_UNAVAILABLE},
     {"explain", korvaNotAvailable, 1, -1, "explain ... -- not available in this build", KORVA_CMD_UNAVAILABLE},
     {"is_active", korvaNotAvailable, 1, -1, "is_active ... -- not available in this build", KORVA_CMD_UNAVAILABLE},
@@ -35,8 +35,8 @@ const CommandDef kListsUnavailable[] = {
 
 }  // namespace
 
-void register_introspection_unavailable_commands(interp* i) {
-  korvaRegisterCommands(i, kIntrospectionUnavailable, "Introspection");
+void register_unavailable_names(interp* i) {
+  korvaRegisterCommands(i, kUnavailableNames, "Queries");
   korvaRegisterCommands(i, kDebuggingUnavailable, "Debugging");
   korvaRegisterCommands(i, kProceduresUnavailable, "Procedures");
   korvaRegisterCommands(i, kListsUnavailable, "Lists");

@@ -132,7 +132,7 @@ int cmd_item(interp* i, int argc, char** argv, void*) {
   return handler(i, argc, argv, c->privdata);
 }
 
-const CommandDef kIntrospectVarCommands[] = {
+const CommandDef kVarQueryCommands[] = {
     {"dump", cmd_dump, 2, -1,
      "dump name -- the bytes of a struct's block (or of a variable's text) in hex, sixteen a line"},
     {"inspect", cmd_inspect, 2, 2,
@@ -143,6 +143,6 @@ const CommandDef kIntrospectVarCommands[] = {
 
 }  // namespace
 
-void register_introspect_var_commands(interp* i) {
-  korvaRegisterCommands(i, kIntrospectVarCommands, "Introspection");
+void register_var_query_commands(interp* i) {
+  korvaRegisterCommands(i, kVarQueryCommands, "Queries");
 }
