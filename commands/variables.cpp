@@ -27,8 +27,11 @@ int cmd_set(interp* i, int argc, const korva::Value* argv, void*) {
     // variable: `dict set d k v` followed by `set x text` assigns text.
     if (argc == 3 && i->result == argv[2].view()) return dicts::assign_dictionary(i, name, argv[2].c_str());
   }
-  // The value is shared with the variable and the result, not copied.
-  return korvaAccessVarValue(i, name, argc == 3 ? &argv[2] : nullptr, 1);
+  // The value is shared with the variable and the result, not copied; the
+  // name word remembers where its variable was found.
+  const korva::Value* value = argc == 3 ? &argv[2] : nullptr;
+  if (name != argv[1].c_str()) return korvaAccessVarValue(i, name, value, 1);
+  return korvaAccessVarValue(i, argv[1], value, 1);
 }
 
 int cmd_const(interp* i, int argc, char** argv, void*) {

@@ -183,7 +183,7 @@ int relational_cmd(interp* i, int argc, const korva::Value* objv, void*) {
   int64_t x, y;
   if (objv[1].int_form(x) && objv[2].int_form(y)) {
     bool r = is_unsigned ? compare(rel, u(x), u(y)) : compare(rel, x, y);
-    korvaSetResult(i, r ? "1" : "0");
+    korvaSetResult(i, korva::Value::of_int(r ? 1 : 0));
     return KORVA_OK;
   }
   const char* argv[3] = {objv[0].c_str(), objv[1].c_str(), objv[2].c_str()};

@@ -207,8 +207,7 @@ template <int direction>
 int increment_cmd(interp* i, int argc, const korva::Value* objv, void*) {
   int64_t amount = 1, value = 0;
   if (argc <= 3 && (argc == 2 || objv[2].int_form(amount))) {
-    const char* name = objv[1].c_str();
-    Var* v = korvaIsElementName(name) ? nullptr : korvaGetVar(i, name, -1);
+    Var* v = korvaGetVar(i, objv[1]);  // null for an element name too
     if (v && v->type == VT_AUTO && !v->link && !v->pointer && !v->constant && v->value.int_form(value)) {
       uint64_t r = direction > 0 ? u(value) + u(amount) : u(value) - u(amount);
       if (i->result.same(v->value)) i->result.clear();  // so that the value can change in place

@@ -28,79 +28,90 @@ constexpr long kWhereIndirectArray = 3;
 // Stack kept free for the handlers and reports below the deepest evaluation.
 constexpr size_t kStackReserve = 256 * 1024;
 
-// The words of the command being assembled, owned by one evaluation: values
-// shared with the script's literals, the variables and the results they came
-// from. Slots are reused from command to command (and, through the pool
-// below, from one evaluation to the next); a finished command's words are
-// released at once, so that no slot keeps a variable's value shared (which
-// would make the next change of that variable copy it).
-struct Words {
-  std::vector<korva::Value> words;  // the first `n` are this command's words
-  size_t n = 0;
-  std::vector<char*> argv;
+// The words of the command being assembled, owned by one evaluation (on its
+// stack: a few slots in place, the heap beyond them): values shared with the
+// script's literals, the variables and the results they came from. Slots are
+// reused from command to command; a finished command's words are released at
+// once, so that no slot keeps a variable's value shared (which would make the
+// next change of that variable copy it).
+//
+// A bracketed command of a compiled script assembles its words right after
+// the words of the command it is part of (open/close): the command being
+// assembled is always the slots from `base_` on.
+class Words {
+ public:
+  Words() = default;
+  Words(const Words&) = delete;
+  Words& operator=(const Words&) = delete;
+
   std::string token;    // scratch for the token being substituted
   korva::Value value;   // scratch for a variable's value inside a word
 
-  size_t size() const { return n; }
-  bool empty() const { return n == 0; }
+  size_t size() const { return n_ - base_; }
+  bool empty() const { return n_ == base_; }
+  korva::Value* data() { return data_ + base_; }
+  korva::Value& operator[](size_t k) { return data_[base_ + k]; }
   void clear() {
-    for (size_t k = 0; k < n; ++k) words[k] = korva::Value();
-    n = 0;
+    release_from(base_);
     value = korva::Value();
   }
-  korva::Value& back() { return words[n - 1]; }
+  // Starts a command inside the one being assembled; answers what close() needs.
+  size_t open() {
+    size_t outer = base_;
+    base_ = n_;
+    return outer;
+  }
+  void close(size_t outer) {
+    release_from(base_);
+    base_ = outer;
+  }
+  korva::Value& back() { return data_[n_ - 1]; }
   korva::Value& add_slot() {
-    if (n == words.size()) words.emplace_back();
-    return words[n++];
+    if (n_ == cap_) grow();
+    return data_[n_++];
   }
   void add(std::string_view w) { add_slot() = korva::Value(w); }
   void add(const korva::Value& v) { add_slot() = v; }
   void add_front(std::string_view w) {
     add(w);
-    std::rotate(words.begin(), words.begin() + static_cast<long>(n) - 1, words.begin() + static_cast<long>(n));
+    std::rotate(data_ + base_, data_ + n_ - 1, data_ + n_);
   }
   // The C vector text handlers receive (null-terminated). Handlers never
   // write into their words; the text of a shared value is shared here too.
   char** vector() {
-    argv.clear();
-    for (size_t k = 0; k < n; ++k) argv.push_back(const_cast<char*>(words[k].c_str()));
-    argv.push_back(nullptr);
-    return argv.data();
-  }
-};
-
-// Words objects of finished evaluations, ready for the next ones. Only a few
-// are kept, and never with big buffers or many slots, so a deep recursion, a
-// huge word or a {*} expansion into thousands of words does not pin memory.
-constexpr size_t kPooledWords = 64;
-constexpr size_t kPooledBytes = 4096;
-constexpr size_t kPooledSlots = 64;
-thread_local std::vector<std::unique_ptr<Words>> words_pool;
-
-struct WordsLease {
-  std::unique_ptr<Words> w;
-  WordsLease() {
-    if (words_pool.empty()) {
-      w = std::make_unique<Words>();
-      w->words.reserve(8);
-      w->argv.reserve(9);
-    } else {
-      w = std::move(words_pool.back());
-      words_pool.pop_back();
+    size_t n = size();
+    char** argv = argv_in_place_;
+    if (n + 1 > std::size(argv_in_place_)) {
+      argv_heap_ = std::make_unique<char*[]>(n + 1);
+      argv = argv_heap_.get();
     }
+    for (size_t k = 0; k < n; ++k) argv[k] = const_cast<char*>(data_[base_ + k].c_str());
+    argv[n] = nullptr;
+    return argv;
   }
-  ~WordsLease() {
-    if (words_pool.size() >= kPooledWords) return;
-    w->clear();
-    if (w->words.size() > kPooledSlots) {
-      w->words.resize(kPooledSlots);
-      w->words.shrink_to_fit();
-      w->argv.clear();
-      w->argv.shrink_to_fit();
-    }
-    if (w->token.capacity() > kPooledBytes) std::string().swap(w->token);
-    words_pool.push_back(std::move(w));
+
+ private:
+  static constexpr size_t kInPlace = 8;
+  void release_from(size_t from) {
+    for (size_t k = from; k < n_; ++k) data_[k] = korva::Value();
+    n_ = from;
   }
+  void grow() {
+    size_t cap = cap_ * 2;
+    auto bigger = std::make_unique<korva::Value[]>(cap);
+    for (size_t k = 0; k < n_; ++k) bigger[k] = std::move(data_[k]);
+    heap_ = std::move(bigger);
+    data_ = heap_.get();
+    cap_ = cap;
+  }
+  korva::Value in_place_[kInPlace];
+  std::unique_ptr<korva::Value[]> heap_;
+  korva::Value* data_ = in_place_;
+  size_t base_ = 0;
+  size_t n_ = 0;
+  size_t cap_ = kInPlace;
+  char* argv_in_place_[kInPlace + 1];
+  std::unique_ptr<char*[]> argv_heap_;
 };
 
 // The number rule for a command word: optional leading blanks, an optional
@@ -200,7 +211,7 @@ int call_handler(interp* i, Command* cmd, Words& w) {
   {
     CommandDepth depth;
     try {
-      if (value_handler) return value_handler(i, argc, w.words.data(), privdata);
+      if (value_handler) return value_handler(i, argc, w.data(), privdata);
       return handler(i, argc, w.vector(), privdata);
     } catch (const std::bad_alloc&) {
       out_of_memory = true;
@@ -208,7 +219,7 @@ int call_handler(interp* i, Command* cmd, Words& w) {
       what = e.what();
     }
   }
-  const char* name = w.words[0].c_str();
+  const char* name = w[0].c_str();
   if (out_of_memory) {
     korvaReportException(name, "out of memory");
     return korvaError(i, name, "Out of memory");
@@ -217,35 +228,29 @@ int call_handler(interp* i, Command* cmd, Words& w) {
   return korvaError(i, name, "Exception near line %li", korva_source_position);
 }
 
-bool same_owner(const std::weak_ptr<korvaCaches>& a, const std::shared_ptr<korvaCaches>& b) {
-  return !a.owner_before(b) && !b.owner_before(a);
-}
-
 // The command a command word names: remembered in the script's token (`slot`,
 // null for a word that is not one literal token) while the command table is
 // unchanged, looked up otherwise.
 Command* find_command(interp* i, const char* name, korvaTokenExtra* slot) {
   if (!slot) return korvaGetCommand(i, name);
-  korvaCaches& caches = korvaCachesOf(i);
-  if (slot->command && slot->epoch == caches.command_epoch && same_owner(slot->owner, i->caches))
-    return slot->command;
+  uint64_t epoch = korvaCachesOf(i).command_epoch;
+  if (slot->command && slot->epoch == epoch) return slot->command;
   Command* cmd = korvaGetCommand(i, name);
   slot->command = cmd;
-  slot->epoch = caches.command_epoch;
-  if (!same_owner(slot->owner, i->caches)) slot->owner = i->caches;
+  slot->epoch = epoch;
   return cmd;
 }
 
 // Dispatches one complete command. Sets `rc` and tells whether the evaluation goes on.
 bool dispatch(interp* i, Words& w, int& rc, korvaTokenExtra* slot) {
   int argc = static_cast<int>(w.size());
-  const char* word0 = w.words[0].c_str();
+  const char* word0 = w[0].c_str();
   // "::name" runs the command in the global frame.
   CallframeSwitch to_global(i, word0[0] == ':' && word0[1] == ':' ? i->frames.front().get() : nullptr);
 
   char c0 = word0[0];
   if (((c0 >= '0' && c0 <= '9') || c0 == '.' || c0 == '+' || c0 == '-') && is_number_word(word0)) {
-    korvaSetResult(i, w.words[0]);
+    korvaSetResult(i, w[0]);
     rc = KORVA_OK;
     return true;
   }
@@ -294,7 +299,7 @@ bool dispatch(interp* i, Words& w, int& rc, korvaTokenExtra* slot) {
     rc = KORVA_STOP;
     return false;
   }
-  if (std::strcmp(word0, "set") != 0) i->result_kind = 0;
+  if (i->result_kind && std::strcmp(word0, "set") != 0) i->result_kind = 0;
   uint16_t flags = cmd->flags;
   rc = call_handler(i, cmd, w);
   to_global.restore();
@@ -451,18 +456,70 @@ void at_token(korvaParser& p, const korvaCachedToken& t) {
   for (int n = 0; n < 4; ++n) p.subscript[n] = t.subscript[n];
 }
 
+// The parser a compiled script's substitutions read (a variable word's
+// subscript, the token its reports show), set up the first time a word needs
+// it: most words do not.
+class ParserAt {
+ public:
+  // `hint`: the bracket ends an enclosing scan found (null: none); taken
+  // only if the parser is needed.
+  ParserAt(const char* text, long length, korvaBracketHint* hint) : text_(text), length_(length), hint_(hint) {}
+  ParserAt(const ParserAt&) = delete;
+  ParserAt& operator=(const ParserAt&) = delete;
+  ~ParserAt() {
+    if (ready_) p_.~korvaParser();
+  }
+  korvaParser& at(const korvaCachedToken& t) {
+    if (!ready_) {
+      new (&p_) korvaParser();
+      korvaInitParser(&p_, text_, length_);
+      if (hint_) {
+        p_.bracket_ends = std::move(hint_->ends);
+        p_.bracket_base = hint_->base;
+      }
+      ready_ = true;
+    }
+    at_token(p_, t);
+    return p_;
+  }
+  const char* text() const { return text_; }
+
+ private:
+  const char* text_;
+  long length_;
+  korvaBracketHint* hint_;
+  bool ready_ = false;
+  union {
+    korvaParser p_;  // made by at() when first needed
+  };
+};
+
+// A variable word's value, shared: a variable named directly is found through
+// the token's remembered lookup; everything else (subscripts, indirect names,
+// struct fields, a missing variable and its report) takes the substitution.
+int variable_word(interp* i, ParserAt& parser, const korvaCompiledWord& word, const korvaCachedToken& t,
+                  korvaTokenExtra& extra, korva::Value& out) {
+  if (word.plain) {
+    Var* v = korvaGetVarCached(i, word.name.c_str(), extra.var);
+    if (v && v->type != VT_FIELD) {
+      out = v->value;
+      return 0;
+    }
+  }
+  return korvaSubstituteVariable(i, &parser.at(t), word.name, out);
+}
+
 // A word of several tokens: their texts after substitution, joined.
-int joined_word(interp* i, korvaParser& p, const korvaTokenStream& s, const korvaCompiledWord& word, Words& w) {
+int joined_word(interp* i, ParserAt& parser, const korvaTokenStream& s, const korvaCompiledWord& word, Words& w) {
   korva::Value& into = w.add_slot();
   for (int32_t n = word.token; n <= word.last_token; ++n) {
     const korvaCachedToken& t = s.tokens[static_cast<size_t>(n)];
     korvaTokenExtra& extra = s.extra[static_cast<size_t>(n)];
-    std::string_view piece(p.text + t.start, static_cast<size_t>(t.end - t.start + 1));
+    std::string_view piece(parser.text() + t.start, static_cast<size_t>(t.end - t.start + 1));
     const korva::Value* whole = &extra.literal;  // the piece as a value, when it is one
     if (t.type == PT_VAR) {
-      at_token(p, t);
       w.token.assign(piece);
-      if (korvaSubstituteVariable(i, &p, w.token, w.value)) {
+      if (korvaSubstituteVariable(i, &parser.at(t), w.token, w.value)) {
         korvaSetResult(i, "", 0);
         return KORVA_ERROR;
       }
@@ -488,13 +545,43 @@ int joined_word(interp* i, korvaParser& p, const korvaTokenStream& s, const korv
   return KORVA_OK;
 }
 
+int run_commands(interp* i, ParserAt& parser, const korvaTokenStream& s, Words& w);
+
+// What every evaluation checks and resets before its first command: the
+// depth of nesting, the stack left, the command budget and the result.
+bool begin_evaluation(interp* i) {
+  if (korva_state.eval_depth > kMaxEvalDepth || platform::stack_remaining() < kStackReserve) {
+    korvaError(i, "eval", "Nesting too deep (more than %i evaluations)", kMaxEvalDepth);
+    return false;
+  }
+  if (!korvaSpendBudget(i, "eval")) return false;
+  i->result = korva::Value();
+  i->result_length = 0;
+  return true;
+}
+
+// A bracketed command of a compiled script whose own text compiled too: run
+// with its words after those of the command around it, in the same Words.
+int run_bracket(interp* i, std::string_view inner, const korvaTokenStream& nested, Words& w) {
+  if (korva_state.bracket_hint.ends) korva_state.bracket_hint = {};  // meant for a text parsed live
+  if (inner.empty()) return KORVA_OK;
+  DepthGuard depth;
+  if (!begin_evaluation(i)) return KORVA_ERROR;
+  ParserAt parser(inner.data(), static_cast<long>(inner.size()), nullptr);
+  size_t outer = w.open();
+  int code = run_commands(i, parser, nested, w);
+  w.close(outer);
+  return code;
+}
+
 // Runs a script from its command list: each word is a literal value, a
 // variable's value or a bracketed command's result, put in place as a value.
-// `p` (at the script's text) serves the variable substitution and its reports
-// as the parser would at that token.
-int run_compiled(interp* i, korvaParser& p, const korvaTokenStream& s) {
-  WordsLease lease;
-  Words& w = *lease.w;
+int run_compiled(interp* i, ParserAt& parser, const korvaTokenStream& s) {
+  Words w;
+  return run_commands(i, parser, s, w);
+}
+
+int run_commands(interp* i, ParserAt& parser, const korvaTokenStream& s, Words& w) {
   int rc = KORVA_OK;
   for (const korvaCompiledCommand& c : s.commands) {
     korvaTokenExtra* slot = nullptr;
@@ -508,21 +595,22 @@ int run_compiled(interp* i, korvaParser& p, const korvaTokenStream& s) {
           if (k == 0) slot = &extra;
           break;
         case korvaCompiledWord::variable:
-          at_token(p, t);
-          if (korvaSubstituteVariable(i, &p, word.name, w.add_slot())) {
+          if (variable_word(i, parser, word, t, extra, w.add_slot())) {
             korvaSetResult(i, "", 0);
             return KORVA_ERROR;
           }
           break;
         case korvaCompiledWord::joined: {
-          int code = joined_word(i, p, s, word, w);
+          int code = joined_word(i, parser, s, word, w);
           if (code != KORVA_OK) return code;
           break;
         }
         case korvaCompiledWord::command: {
-          std::string_view inner(p.text + t.start, static_cast<size_t>(t.end - t.start + 1));
+          std::string_view inner(parser.text() + t.start, static_cast<size_t>(t.end - t.start + 1));
           const korvaTokenStream* nested = nested_stream(extra, inner);
-          int code = eval_text(i, inner.data(), static_cast<long>(inner.size()), 0, nested);
+          int code = nested && nested->compiled
+                         ? run_bracket(i, inner, *nested, w)
+                         : eval_text(i, inner.data(), static_cast<long>(inner.size()), 0, nested);
           if (code != KORVA_OK && code != KORVA_RETURN && code != KORVA_BREAK) return code;
           i->subst_code = code;
           w.add(i->result);
@@ -543,35 +631,32 @@ int run_compiled(interp* i, korvaParser& p, const korvaTokenStream& s) {
 // it goes on reading that text afterwards): copying it out made each level of
 // nesting hold its own copy of everything inside it.
 int eval_text(interp* i, const char* text, long length, int words_only, const korvaTokenStream* given) {
-  korvaBracketHint hint = std::move(korva_state.bracket_hint);  // meant for this text only
-  korva_state.bracket_hint.ends.reset();
+  korvaBracketHint hint;  // meant for this text only
+  if (korva_state.bracket_hint.ends) hint = std::exchange(korva_state.bracket_hint, {});
   if (!text || length <= 0) return KORVA_OK;
   DepthGuard depth;
-  if (korva_state.eval_depth > kMaxEvalDepth || platform::stack_remaining() < kStackReserve) {
-    korvaError(i, "eval", "Nesting too deep (more than %i evaluations)", kMaxEvalDepth);
-    return KORVA_ERROR;
-  }
-  if (!korvaSpendBudget(i, "eval")) return KORVA_ERROR;
-  korvaSetResult(i, "", 0);
-  korvaParser p;
-  korvaInitParser(&p, text, length);
-  p.bracket_ends = std::move(hint.ends);
-  p.bracket_base = hint.base;
+  if (!begin_evaluation(i)) return KORVA_ERROR;
   // Held for the whole evaluation: a nested evaluation may start the cache over.
   std::shared_ptr<const korvaTokenStream> recorded;
   const korvaTokenStream* stream = given;
   if (!stream) {
-    recorded = korvaCachesOf(i).tokens.find(std::string_view(text, p.len));
+    recorded = korvaCachesOf(i).tokens.find(std::string_view(text, static_cast<size_t>(length)));
     stream = recorded.get();
   }
-  if (stream && stream->compiled && !words_only) return run_compiled(i, p, *stream);
+  if (stream && stream->compiled && !words_only) {
+    ParserAt parser(text, length, &hint);
+    return run_compiled(i, parser, *stream);
+  }
+  korvaParser p;
+  korvaInitParser(&p, text, length);
+  p.bracket_ends = std::move(hint.ends);
+  p.bracket_base = hint.base;
   const korvaCachedToken* first = nullptr;
   if (stream) {
     korvaReplayTokens(&p, stream);
     first = stream->tokens.data();
   }
-  WordsLease lease;
-  Words& w = *lease.w;
+  Words w;
   bool expand = false;
   int rc = KORVA_OK;
   // The command word's token while it is one literal token of the stream.

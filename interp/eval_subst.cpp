@@ -10,9 +10,10 @@ namespace {
 // Beyond this many nested groups an indirect name is refused, not recursed into.
 constexpr int kMaxNameDepth = 256;
 
-bool value_of(interp* i, const std::string& name, std::string& out) {
-  if (korvaAccessVar(i, name.c_str(), nullptr, 0) != KORVA_OK) return false;
-  out = i->result;
+// Appends the value of the variable `name` to `out`.
+bool append_value_of(interp* i, const std::string& name, std::string& out) {
+  if (korvaAccessVarValue(i, name.c_str(), nullptr, 0) != KORVA_OK) return false;
+  out += i->result.view();
   return true;
 }
 
@@ -39,19 +40,17 @@ bool expand_reference(interp* i, std::string_view s, size_t& k, std::string& out
   if (j < s.size() && s[j] == '{') {
     size_t end = close_brace(s, j);
     if (end == std::string_view::npos) return false;
-    std::string name, value;
+    std::string name;
     if (!expand(i, s.substr(j + 1, end - j - 2), name, depth + 1)) return false;
-    if (!value_of(i, name, value)) return false;
-    out += value;
+    if (!append_value_of(i, name, out)) return false;
     k = end;
     return true;
   }
   if (j < s.size() && s[j] == '$') {
-    std::string name, value;
+    std::string name;
     size_t inner = j;
     if (!expand_reference(i, s, inner, name, depth + 1)) return false;
-    if (!value_of(i, name, value)) return false;
-    out += value;
+    if (!append_value_of(i, name, out)) return false;
     k = inner;
     return true;
   }
@@ -78,9 +77,7 @@ bool expand_reference(interp* i, std::string_view s, size_t& k, std::string& out
     k = j;
     return true;
   }
-  std::string value;
-  if (!value_of(i, name, value)) return false;
-  out += value;
+  if (!append_value_of(i, name, out)) return false;
   k = end;
   return true;
 }

@@ -104,12 +104,26 @@ inline long korvaVarLength(const Var* v) {
   return v->length == kValueLength ? static_cast<long>(v->value.size()) : v->length;
 }
 
+// A number never handed out before in this process. A list of variables
+// takes a new one at its birth and with every record added or removed; the
+// command table of an interpreter takes one with every change.
+uint64_t korvaNextStamp();
+
 // The variables of one frame: the records in creation order; a lookup answers
 // the newest record of a name (by a scan, or through an index by name in big
 // frames).
+//
+// The stamp tells a remembered lookup whether it still holds: a record found
+// in this list under a stamp is what a lookup of that name answers for as long
+// as the list carries the same stamp (stamps are never reused, so a list made
+// later at the same address does not match either).
 class VarList {
  public:
   using Records = std::vector<std::unique_ptr<Var>>;
+  VarList() = default;
+  VarList(const VarList&) = delete;
+  VarList& operator=(const VarList&) = delete;
+  uint64_t stamp() const { return stamp_; }
   Var* find(std::string_view name) const {
     if (!indexed_) {
       // Procedure frames hold a few variables: a scan beats hashing the name.
@@ -124,6 +138,7 @@ class VarList {
   Var* push_back(std::unique_ptr<Var> v) {
     Var* raw = v.get();
     records_.push_back(std::move(v));
+    stamp_ = korvaNextStamp();
     if (indexed_) index_[raw->name] = raw;
     else if (records_.size() >= kIndexFrom) build_index();
     return raw;
@@ -134,6 +149,7 @@ class VarList {
     index_.clear();
     indexed_ = false;
     records_.clear();
+    stamp_ = korvaNextStamp();
   }
   size_t size() const { return records_.size(); }
   bool empty() const { return records_.empty(); }
@@ -155,6 +171,7 @@ class VarList {
   Records records_;
   bool indexed_ = false;
   std::unordered_map<std::string_view, Var*> index_;
+  uint64_t stamp_ = korvaNextStamp();
 };
 
 // One call frame: the global frame (level 0) or a procedure call in progress.
@@ -423,6 +440,29 @@ constexpr int kMaxEvalDepth = 10000;
 // ---- Call frames and variables ----
 
 Var* korvaGetVar(interp* i, const char* name, int scope = -1);
+// A lookup remembered where a name is kept (a variable word of a script, a
+// name value): the record found, in which list, under which stamp. Dropping
+// it is always safe; it is used only while the list still carries the stamp.
+struct korvaVarCache {
+  const VarList* list = nullptr;
+  uint64_t stamp = 0;
+  Var* var = nullptr;
+};
+Var* korvaGetVarSearch(interp* i, const char* name, korvaVarCache& cache);
+inline Var* korvaGetVarCached(interp* i, const char* name, korvaVarCache& cache) {
+  // Answered without a search while the lookup was made in the running
+  // frame, whose list is unchanged, and found a record that is no link (a
+  // link reads its target's value at every lookup).
+  if (i->callframe && cache.list == &i->callframe->variables && cache.stamp == cache.list->stamp() && cache.var &&
+      !cache.var->link)
+    return cache.var;
+  return korvaGetVarSearch(i, name, cache);
+}
+// The same lookups for a name given as a value: it remembers the lookup in
+// the value, so a name word of a loop body is looked up once per frame.
+// Null also for the name of an array element ("a(k)").
+Var* korvaGetVar(interp* i, const korva::Value& name);
+int korvaAccessVarValue(interp* i, const korva::Value& name, const korva::Value* value, int report);
 // Whether a variable name names an array element: "a(k)" (a "(" after the
 // first character; never true for the empty name).
 bool korvaIsElementName(const char* name);

@@ -50,6 +50,7 @@ void compile(std::string_view text, korvaTokenStream& s) {
     if (type == PT_VAR) {
       w.kind = korvaCompiledWord::variable;
       w.name.assign(token);
+      w.plain = t.subscript[0] == 0 && !token.empty() && token[0] != '$' && token[0] != '{';
     } else if (type == PT_CMD && s.extra[k].literal.empty() && !(!token.empty() && token[0] >= '0' && token[0] <= '9')) {
       w.kind = korvaCompiledWord::command;
     }

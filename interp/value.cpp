@@ -32,28 +32,89 @@ bool plain_element(std::string_view e) {
   return true;
 }
 
+// Records of values that died, kept for the next values this thread makes:
+// a loop that makes a number and drops the last one allocates nothing. Only
+// a few are kept, and never with a big text buffer. The list is plain
+// thread-local data (no constructor, so reaching it costs nothing); the
+// records still in it when the thread ends are freed by `pool_owner`, which
+// the first record put in the list brings to life.
+constexpr size_t kPooledReps = 512;
+constexpr size_t kPooledTextBytes = 64;
+
 }  // namespace
 
-const std::string& Value::empty_text() {
-  static const std::string empty;  // never changed
-  return empty;
+struct Value::RepPool {
+  static thread_local Rep* head;
+  static thread_local size_t count;
+  static thread_local bool owned;   // pool_owner exists
+  static thread_local bool closed;  // pool_owner is gone: records are freed at once
+  bool armed = false;
+  ~RepPool() {
+    closed = true;
+    while (head) {
+      Rep* r = head;
+      head = r->next_free;
+      delete r;
+    }
+    count = 0;
+  }
+};
+thread_local Value::Rep* Value::RepPool::head = nullptr;
+thread_local size_t Value::RepPool::count = 0;
+thread_local bool Value::RepPool::owned = false;
+thread_local bool Value::RepPool::closed = false;
+
+namespace {
+thread_local Value::RepPool pool_owner;
+}  // namespace
+
+Value::Rep* Value::new_rep() {
+  Rep* r = RepPool::head;
+  if (!r) return new Rep;
+  RepPool::head = r->next_free;
+  --RepPool::count;
+  r->next_free = nullptr;
+  return r;
+}
+
+void Value::free_rep(Rep* r) noexcept {
+  if (RepPool::closed || RepPool::count >= kPooledReps || r->text.capacity() > kPooledTextBytes) {
+    delete r;
+    return;
+  }
+  if (!RepPool::owned) {
+    RepPool::owned = true;
+    pool_owner.armed = true;
+  }
+  // Its forms go now (a list's elements may come back to the pool here).
+  if (r->elements) r->elements.reset();
+  if (r->other) r->other.reset();
+  r->text.clear();
+  r->refs = 1;
+  r->has_text = true;
+  r->int_state = kNoInt;
+  r->well_formed = false;
+  r->quote_before_line_end = false;
+  r->next_free = RepPool::head;
+  RepPool::head = r;
+  ++RepPool::count;
 }
 
 Value::Value(std::string_view text) {
   if (text.empty()) return;
-  rep_ = new Rep;
+  rep_ = new_rep();
   rep_->text.assign(text.data(), text.size());
 }
 
 Value::Value(std::string&& text) {
   if (text.empty()) return;
-  rep_ = new Rep;
+  rep_ = new_rep();
   rep_->text = std::move(text);
 }
 
 Value Value::of_int(int64_t v) {
   Value out;
-  out.rep_ = new Rep;
+  out.rep_ = new_rep();
   out.rep_->has_text = false;
   out.rep_->int_state = kIntYes;
   out.rep_->integer = v;
@@ -70,11 +131,11 @@ void Value::make_text() const {
 
 Value::Rep* Value::own_text() {
   if (!rep_) {
-    rep_ = new Rep;
+    rep_ = new_rep();
     return rep_;
   }
   if (rep_->refs > 1) {
-    Rep* fresh = new Rep;
+    Rep* fresh = new_rep();
     fresh->text = text();
     --rep_->refs;
     rep_ = fresh;
@@ -103,7 +164,7 @@ Value& Value::operator=(std::string_view t) {
     return *this;
   }
   release();
-  rep_ = new Rep;
+  rep_ = new_rep();
   rep_->text.assign(t.data(), t.size());
   return *this;
 }
@@ -118,7 +179,7 @@ Value& Value::operator=(std::string&& t) {
     return *this;
   }
   release();
-  rep_ = new Rep;
+  rep_ = new_rep();
   rep_->text = std::move(t);
   return *this;
 }
@@ -138,7 +199,7 @@ void Value::set_int(int64_t v) {
   rep_->other.reset();
 }
 
-bool Value::int_form(int64_t& out) const {
+bool Value::read_int_form(int64_t& out) const {
   if (!rep_) return false;
   if (rep_->int_state == kNoInt) {
     int64_t v = 0;

@@ -101,7 +101,10 @@ class Value {
   // blanks, no "+", no leading zeros, no "-0"), read once and kept. Every
   // reading rule of the language gives exactly this integer for such text;
   // other texts answer false and the caller reads the text by its own rule.
-  bool int_form(int64_t& out) const;
+  bool int_form(int64_t& out) const {
+    if (rep_ && rep_->int_state == kIntYes) return out = rep_->integer, true;
+    return read_int_form(out);
+  }
   // The list form: the elements as the element reader splits the text, made
   // once and kept until the text changes.
   const std::vector<Value>& list() const;
@@ -135,10 +138,22 @@ class Value {
     bool well_formed = false;  // the text the elements were read from closes every group
     bool quote_before_line_end = false;
     std::shared_ptr<const ValueForm> other;
+    Rep* next_free = nullptr;  // in the thread's list of records kept for reuse
   };
-  static const std::string& empty_text();
+  static const std::string& empty_text() {
+    static const std::string empty;  // never changed
+    return empty;
+  }
+  bool read_int_form(int64_t& out) const;
+
+ public:
+  struct RepPool;  // the records a thread keeps for reuse (value.cpp)
+
+ private:
+  static Rep* new_rep();
+  static void free_rep(Rep* r) noexcept;
   void release() noexcept {
-    if (rep_ && --rep_->refs == 0) delete rep_;
+    if (rep_ && --rep_->refs == 0) free_rep(rep_);
     rep_ = nullptr;
   }
   // A rep of its own with the text, forms dropped.

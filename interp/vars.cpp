@@ -1,5 +1,6 @@
 // Call frames and variables: lookup, assignment, links as data, constants and
 // the body of the `set` command.
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <iterator>
@@ -29,6 +30,34 @@ bool global_prefix(const char*& name) {
 Callframe* frame_for(interp* i, bool global) { return global ? i->frames.front().get() : i->callframe; }
 
 Var* find_in(Callframe* f, const char* name) { return f->variables.find(name); }
+
+// find_in, answered from `cache` while the frame's list is unchanged.
+Var* find_in(Callframe* f, const char* name, korvaVarCache* cache) {
+  const VarList& list = f->variables;
+  if (!cache) return list.find(name);
+  if (cache->list == &list && cache->stamp == list.stamp()) return cache->var;
+  Var* v = list.find(name);
+  *cache = {&list, list.stamp(), v};
+  return v;
+}
+
+// What a name value remembers: whether it names an array element, and its last lookup.
+struct VarNameForm : korva::ValueForm {
+  bool element = false;
+  mutable korvaVarCache cache;
+};
+
+// The form a name value keeps; null for a value nobody else holds (made for
+// this one use, it would take what it learnt with it).
+const VarNameForm* name_form(const korva::Value& name) {
+  if (const auto* form = name.form<VarNameForm>()) return form;
+  if (!name.shared()) return nullptr;
+  auto form = std::make_shared<VarNameForm>();
+  form->element = korvaIsElementName(name.c_str());
+  const VarNameForm* raw = form.get();
+  name.set_form(std::move(form));
+  return raw;
+}
 
 Var* create_in(interp*, Callframe* f, const char* name, const korva::Value& value) {
   auto v = std::make_unique<Var>();
@@ -144,14 +173,16 @@ Var::~Var() {
   delete members;
 }
 
-Var* korvaGetVar(interp* i, const char* name, int scope) {
+namespace {
+
+Var* get_var(interp* i, const char* name, int scope, korvaVarCache* cache) {
   if (!i->callframe) {
     korvaReportError(i, "getvar: NULL callframe at level %i in %s\r\n", 0, "root");
     return nullptr;
   }
   if (!name || !*name) return nullptr;
   bool global = global_prefix(name) || scope != -1;
-  Var* v = find_in(frame_for(i, global), name);
+  Var* v = find_in(frame_for(i, global), name, cache);
   if (v && v->link) {
     // A link always reads its target's current value: another procedure may
     // have written the target through a link of its own since this one was made.
@@ -166,6 +197,17 @@ Var* korvaGetVar(interp* i, const char* name, int scope) {
     }
   }
   return v;
+}
+
+}  // namespace
+
+Var* korvaGetVar(interp* i, const char* name, int scope) { return get_var(i, name, scope, nullptr); }
+Var* korvaGetVarSearch(interp* i, const char* name, korvaVarCache& cache) { return get_var(i, name, -1, &cache); }
+Var* korvaGetVar(interp* i, const korva::Value& name) {
+  const VarNameForm* form = name_form(name);
+  if (!form) return korvaIsElementName(name.c_str()) ? nullptr : get_var(i, name.c_str(), -1, nullptr);
+  if (form->element) return nullptr;
+  return korvaGetVarCached(i, name.c_str(), form->cache);
 }
 
 Var* korvaGetVarGlob(interp* i, const char* pattern, bool nocase, int scope) {
@@ -259,6 +301,12 @@ int korvaSetVarPointer(interp* i, const char* name, int flag) {
   return 1;
 }
 
+uint64_t korvaNextStamp() {
+  // Stamps only have to differ; a list changes hands with its interpreter's thread.
+  static std::atomic<uint64_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 bool korvaIsElementName(const char* name) { return name[0] && std::strchr(name + 1, '(') != nullptr; }
 
 int korvaAccessVar(interp* i, const char* name, const char* value, int report) {
@@ -267,14 +315,19 @@ int korvaAccessVar(interp* i, const char* name, const char* value, int report) {
   return korvaAccessVarValue(i, name, &v, report);
 }
 
-int korvaAccessVarValue(interp* i, const char* name, const korva::Value* given, int report) {
+namespace {
+
+// `element`: whether the name names an array element, when the caller knows (-1: it does not).
+int access_var_value(interp* i, const char* name, const korva::Value* given, int report, korvaVarCache* cache,
+                     int element = -1) {
   if (!name || !*name) return KORVA_ERROR;
   if (given && given->has_text() && given->size() > i->max_value_bytes) {
     if (report) return korvaError(i, "set", "Value for '%s' longer than %zu bytes", name, i->max_value_bytes);
     return KORVA_ERROR;
   }
-  if (korvaIsElementName(name)) return access_element(i, name, given ? given->c_str() : nullptr, report);
-  Var* v = korvaGetVar(i, name, -1);
+  if (element < 0 ? korvaIsElementName(name) : element)
+    return access_element(i, name, given ? given->c_str() : nullptr, report);
+  Var* v = cache ? korvaGetVarCached(i, name, *cache) : get_var(i, name, -1, nullptr);
   if (given) {
     if (!v) {
       if (korvaSetVarValue(i, name, *given) != KORVA_OK) {
@@ -349,6 +402,18 @@ int korvaAccessVarValue(interp* i, const char* name, const korva::Value* given, 
   return KORVA_ERROR;
 }
 
+}  // namespace
+
+int korvaAccessVarValue(interp* i, const char* name, const korva::Value* given, int report) {
+  return access_var_value(i, name, given, report, nullptr);
+}
+
+int korvaAccessVarValue(interp* i, const korva::Value& name, const korva::Value* given, int report) {
+  const VarNameForm* form = name_form(name);
+  if (!form) return access_var_value(i, name.c_str(), given, report, nullptr);
+  return access_var_value(i, name.c_str(), given, report, &form->cache, form->element ? 1 : 0);
+}
+
 const char* korvaResolveVarValue(interp* i, const char* text) {
   if (!text || !*text) return nullptr;
   if (const char* open = std::strchr(text, '{')) {
@@ -403,6 +468,7 @@ bool VarList::erase(Var* v) {
       }
     }
     records_.erase(records_.begin() + static_cast<long>(k));
+    stamp_ = korvaNextStamp();
     return true;
   }
   return false;

@@ -61,7 +61,15 @@ bool set_environment(const std::string& name, const std::string* value);
 void run_with_stack(size_t stack_bytes, const std::function<void()>& fn);
 
 // Bytes of stack left below the current frame on this thread (a large number
-// when it cannot be told).
-size_t stack_remaining();
+// when it cannot be told). The evaluator asks at every evaluation: the lowest
+// stack address is found once per thread and kept.
+extern constinit thread_local char* stack_low;  // null until found
+char* find_stack_low();
+inline size_t stack_remaining() {
+  char here = 0;
+  char* low = stack_low ? stack_low : find_stack_low();
+  if (&here < low) return static_cast<size_t>(-1) / 2;
+  return static_cast<size_t>(&here - low);
+}
 
 }  // namespace platform

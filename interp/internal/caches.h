@@ -11,9 +11,11 @@
 
 struct korvaCaches {
   korvaTokenCache tokens;
-  // Bumped by every change of the command table: a command found through a
+  // Renewed by every change of the command table: a command found through a
   // name remembered in a parsed script is used only while this is unchanged.
-  uint64_t command_epoch = 1;
+  // Never the same number in two interpreters (korvaNextStamp), so a match
+  // also tells that the lookup was made in this interpreter.
+  uint64_t command_epoch = korvaNextStamp();
 };
 
 // The interpreter's caches, made on first use.
@@ -24,5 +26,5 @@ inline korvaCaches& korvaCachesOf(interp* i) {
 
 // Marks every remembered command lookup of this interpreter stale.
 inline void korvaCommandTableChanged(interp* i) {
-  if (i->caches) ++i->caches->command_epoch;
+  if (i->caches) i->caches->command_epoch = korvaNextStamp();
 }

@@ -34,11 +34,12 @@ struct korvaTokenExtra {
   long base = 0;
   std::shared_ptr<const struct korvaTokenStream> nested;
   bool nested_tried = false;
-  // A command word: the record it named in the interpreter whose caches are
-  // `owner`, valid while their command epoch is still `epoch`.
-  std::weak_ptr<korvaCaches> owner;
+  // A command word: the record it named, valid while the command epoch of
+  // the interpreter running it is still `epoch` (epochs are never reused).
   uint64_t epoch = 0;
   Command* command = nullptr;
+  // A variable word: its last lookup (see korvaVarCache).
+  korvaVarCache var;
 };
 
 // The command list of a script without {*} (as most bodies and conditions
@@ -51,6 +52,9 @@ struct korvaCompiledWord {
   int32_t token;       // its (first) token in the stream
   int32_t last_token;  // its last token (joined words)
   std::string name;    // a variable's reference text
+  // A variable named directly (no subscript, no "$$" or "${...}"): looked
+  // up through the token's remembered lookup.
+  bool plain = false;
 };
 struct korvaCompiledCommand {
   int32_t first_word, words;

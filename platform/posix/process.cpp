@@ -301,23 +301,20 @@ void run_with_stack(size_t stack_bytes, const std::function<void()>& fn) {
   if (job.failure) std::rethrow_exception(job.failure);
 }
 
-size_t stack_remaining() {
-  thread_local char* low = nullptr;
-  thread_local bool known = false;
-  if (!known) {
-    known = true;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-      void* addr = nullptr;
-      size_t size = 0;
-      if (pthread_attr_getstack(&attr, &addr, &size) == 0) low = static_cast<char*>(addr);
-      pthread_attr_destroy(&attr);
-    }
+constinit thread_local char* stack_low = nullptr;
+
+char* find_stack_low() {
+  char* low = nullptr;
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    void* addr = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &addr, &size) == 0) low = static_cast<char*>(addr);
+    pthread_attr_destroy(&attr);
   }
-  char here = 0;
-  char* p = &here;
-  if (!low || p < low) return static_cast<size_t>(-1) / 2;
-  return static_cast<size_t>(p - low);
+  // Unknown: the address 1, below every frame, so every question answers "plenty".
+  stack_low = low ? low : reinterpret_cast<char*>(1);
+  return stack_low;
 }
 
 }  // namespace platform

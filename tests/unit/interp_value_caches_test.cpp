@@ -108,3 +108,26 @@ TEST(ValueCaches, NumberFormatsStayTheSame) {
       {"set i 0\nwhile {< $i 3} {++ i}\nlist $i [string length $i] [++ i -unsigned]", KORVA_OK, "3 1 4"},
   });
 }
+
+// A variable word and a name word remember the record they found; a lookup
+// made in one frame must never answer for another frame, for a frame used
+// again by a later call, or after the record went away.
+TEST(ValueCaches, RememberedVariableLookups) {
+  check_scripts({
+      // The same words read `n` in every frame of a recursion.
+      {"proc r {n} {if {< $n 1} {return 0}; + $n [r [- $n 1]]}\nr 6", KORVA_OK, "21"},
+      // A frame emptied and used again by the next call: `y` of the first call is gone.
+      {"proc c {k} {if {$k} {set y 1}; catch {set y}}\nlist [c 1] [c 0] [c 1] [c 0]", KORVA_OK, "0 1 0 1"},
+      // One script value run in two frames by uplevel.
+      {"set v top\nproc show {} {set v local; list [uplevel 1 {set v}] [set v]}\nshow", KORVA_OK, "top local"},
+      // A global link made in the middle of a loop over the same words.
+      {"set g 10\nproc p {} {\n  set g 1\n  set out {}\n  foreach k {1 2 3} {\n"
+       "    if {== $k 2} {unset g; global g}\n    lappend out [++ g]\n  }\n  list $out $::g\n}\np",
+       KORVA_OK, "{2 11 12} 12"},
+      // "::x" and "x" are different records in a procedure.
+      {"set x g\nproc q {} {set x l; list $x $::x [set ::x] [set x]}\nq", KORVA_OK, "l g g l"},
+      // A name held in a variable, looked up through the value after unset and set again.
+      {"set name a\nset out {}\nforeach k {1 2 3} {set $name $k; lappend out [set $name]; unset $name}\nset out",
+       KORVA_OK, "1 2 3"},
+  });
+}
