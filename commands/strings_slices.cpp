@@ -41,6 +41,8 @@ bool split_nocase(const Operands& ops, size_t wanted, bool& nocase, size_t& firs
 
 bool same_at(std::string_view text, size_t at, std::string_view key, bool nocase) {
   if (key.size() > text.size() - at) return false;
+  // Most keys differ from the text in their first byte.
+  if (!nocase && key[0] != text[at]) return false;
   std::string_view part = text.substr(at, key.size());
   return nocase ? korva::text_compare(part.data(), key.data(), key.size(), true) == 0 : part == key;
 }
