@@ -91,4 +91,19 @@ TEST(OnValues, LsortAndLrangeOnTheListForm) {
   });
 }
 
+TEST(OnValues, SearchesAndBuildersOnValues) {
+  check_scripts({
+      {"set l {a {b x} c}\nset e [lsearch -inline $l b*]\nappend e y\nlist $e $l", KORVA_OK, "{b xy} {a {b x} c}"},
+      {"lsearch -all -inline {a bb c b} b*", KORVA_OK, "bb b"},
+      {"list [lsearch {a b c b} b] [lsearch -all {a b c b} b] [lsearch {a b} z]", KORVA_OK, "1 {1 3} -1"},
+      {"lsearch -integer -sorted {1 5 10 20} 10", KORVA_OK, "2"},
+      {"lsearch -bogus {a} a", KORVA_ERROR, "lsearch: Missing or malformed argument at level 0 in root\r\n"},
+      {"list [in {a b} b] [ni {a b} b] [index {a b c} c] [+ [index {a b} z] 1] [in {a B} b -nocase]", KORVA_OK,
+       "1 0 2 0 1"},
+      {"in \"{a b\" a", KORVA_ERROR, "in: '{a b'... 'a' at level 0 in root\r\n"},
+      {"list a {b c} {} \"d\\\"e\" {{x}}", KORVA_OK, "a {b c} {} {d\"e} {x}"},
+      {"concat \" a b \" {} {c  d }", KORVA_OK, "a b c  d"},
+  });
+}
+
 }  // namespace
