@@ -2,6 +2,7 @@
 #include "commands/subcommands.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/console.h"
@@ -45,9 +46,30 @@ int korvaDispatchSubcommand(interp* i, const SubcommandTable& table, int argc, c
   return row->handler(i, words, seen, row->privdata ? row->privdata : privdata);
 }
 
+namespace {
+
+// The row a subcommand word named in a table, kept with the word: a word
+// written in a script is looked up once, not at every call. A change of the
+// word's text drops the form.
+struct SubcommandForm : korva::ValueForm {
+  SubcommandForm(const SubcommandDef* r, const SubcommandDef* w) : rows(r), row(w) {}
+  const SubcommandDef* rows;  // the table's rows
+  const SubcommandDef* row;
+};
+
+const SubcommandDef* find_row(const SubcommandTable& table, const korva::Value& word) {
+  if (const auto* form = word.form<SubcommandForm>(); form && form->rows == table.rows) return form->row;
+  const SubcommandDef* row = korvaFindSubcommand(table, word.c_str());
+  // A word nobody else holds dies with this call: nothing to keep it for.
+  if (row && word.shared()) word.set_form(std::make_shared<const SubcommandForm>(table.rows, row));
+  return row;
+}
+
+}  // namespace
+
 int korvaDispatchSubcommandValues(interp* i, const SubcommandTable& table, int objc, const korva::Value* objv,
                                   void* privdata) {
-  const SubcommandDef* row = objc >= 2 ? korvaFindSubcommand(table, objv[1].c_str()) : nullptr;
+  const SubcommandDef* row = objc >= 2 ? find_row(table, objv[1]) : nullptr;
   bool whole = table.words == SubcommandWords::whole_command;
   int words = whole ? objc : objc - 1;
   if (row && row->value_handler && words >= row->min_words && (row->max_words < 0 || words <= row->max_words))

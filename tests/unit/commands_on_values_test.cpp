@@ -48,6 +48,10 @@ TEST(OnValues, StringMapKeepsItsMappingWithTheValue) {
 TEST(OnValues, StringDispatchOfValues) {
   check_scripts({
       {"string TOUPPER abc", KORVA_OK, "ABC"},
+      // The row found for a word is kept with the word's value, never with its place.
+      {"set out {}\nforeach w {toupper tolower toupper} {lappend out [string $w aB]}\nset out", KORVA_OK,
+       "AB ab AB"},
+      {"set w toupper\nset a [string $w x]\nset w length\nlist $a [string $w xyz]", KORVA_OK, "X 3"},
       {"string Length abc", KORVA_OK, "3"},
       {"string bogus abc", KORVA_ERROR, "string bogus: Unhandled command at level 0 in root\r\n"},
       {"string length", KORVA_ERROR, nullptr},
