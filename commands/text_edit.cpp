@@ -279,38 +279,38 @@ int cmd_append(interp* i, int argc, char** argv, void*) {
 
 const CommandDef kTextEditCommands[] = {
     text_command_row<text_addslash>("addslash", 2, 2,
-     "addslash path -- the path with a / at its end (added only when missing; an empty path stays empty)"),
+        "addslash path -- the path with a / at its end (added only when missing; an empty path stays empty)"),
     {"append", cmd_append, 2, -1,
      "append var ?value ...? -- add the values to the end of the variable (made when missing); its new value"},
     text_command_row<text_chomp>("chomp", 2, 2,
-     "chomp text -- the text without one line end (CR LF, LF or CR) at its end"),
+        "chomp text -- the text without one line end (CR LF, LF or CR) at its end"),
     text_command_row<text_expand>("expand", 2, 3,
-     "expand text ?tabsize? -- tabs replaced by spaces up to the next tab stop (every 8 columns by default)"),
+        "expand text ?tabsize? -- tabs replaced by spaces up to the next tab stop (every 8 columns by default)"),
     text_command_row<text_makestr>("makestr", 2, 3,
-     "makestr count ?char? -- count copies of one character (default a space)"),
+        "makestr count ?char? -- count copies of one character (default a space)"),
     text_command_row<text_randomstr>("randomstr", 2, 3,
-     "randomstr length ?chars? -- random characters taken from chars (default letters and digits); srand "
-     "repeats them"),
+        "randomstr length ?chars? -- random characters taken from chars (default letters and digits); srand "
+        "repeats them"),
     text_command_row<text_replacechar>("replacechar", 4, 4,
-     "replacechar text from to -- each character of from replaced by the one at the same place in to"),
+        "replacechar text from to -- each character of from replaced by the one at the same place in to"),
     text_command_row<text_strsplit>("strsplit", 3, 3,
-     "strsplit text separator -- a list of the parts between occurrences of the separator string (as split "
-     "-literal)"),
+        "strsplit text separator -- a list of the parts between occurrences of the separator string (as split "
+        "-literal)"),
     text_command_row<text_strtok>("strtok", 2, 3,
-     "strtok text ?delimiters? -- a list of the tokens between runs of delimiter characters (default blanks and "
-     "line ends)"),
+        "strtok text ?delimiters? -- a list of the tokens between runs of delimiter characters (default blanks and "
+        "line ends)"),
     text_command_row<text_tolower>("tolower", 2, 2, "tolower text -- the text in lower case (ASCII letters)"),
     text_command_row<text_toupper>("toupper", 2, 2, "toupper text -- the text in upper case (ASCII letters)"),
     text_command_row<text_trim>("trim", 2, 3,
-     "trim text ?chars? -- as string trim: the text without leading and trailing chars (default space and tab)"),
+        "trim text ?chars? -- as string trim: the text without leading and trailing chars (default space and tab)"),
     text_command_row<text_trimprefix>("trimprefix", 3, 3,
-     "trimprefix text prefix -- the text without the prefix when it begins with it"),
+        "trimprefix text prefix -- the text without the prefix when it begins with it"),
     text_command_row<text_trimsuffix>("trimsuffix", 3, 3,
-     "trimsuffix text suffix -- the text without the suffix when it ends with it"),
+        "trimsuffix text suffix -- the text without the suffix when it ends with it"),
     text_command_row<text_unwrap>("unwrap", 2, 2,
-     "unwrap text -- the lines of each paragraph joined with single spaces; blank lines between paragraphs stay"),
+        "unwrap text -- the lines of each paragraph joined with single spaces; blank lines between paragraphs stay"),
     text_command_row<text_wrap>("wrap", 2, 3,
-     "wrap text ?width? -- each line broken at blanks into lines of at most width characters (default 80)"),
+        "wrap text ?width? -- each line broken at blanks into lines of at most width characters (default 80)"),
 };
 
 }  // namespace

@@ -115,33 +115,33 @@ int text_lastchar(interp* i, const std::string&, const Operands& ops) {
 
 const CommandDef kTextSearchCommands[] = {
     text_command_row<text_charcount>("charcount", 3, 3,
-     "charcount text chars -- how many characters of the text are one of chars"),
+        "charcount text chars -- how many characters of the text are one of chars"),
     text_command_row<text_cmp>("cmp", 3, 4,
-     "cmp ?-nocase? a b -- -1, 0 or 1 as a sorts before, equal to or after b (byte order)"),
+        "cmp ?-nocase? a b -- -1, 0 or 1 as a sorts before, equal to or after b (byte order)"),
     text_command_row<text_instr>("instr", 3, 4,
-     "instr text search ?start? -- the position (from 1) where search first occurs at or after start; 0 when "
-     "it does not"),
+        "instr text search ?start? -- the position (from 1) where search first occurs at or after start; 0 when "
+        "it does not"),
     text_command_row<text_lastchar>("lastchar", 2, 2, "lastchar text -- the last character (empty for an empty text)"),
     text_command_row<text_len>("len", 2, 2, "len text -- the number of bytes"),
     text_command_row<text_mids>("mid", 3, 4,
-     "mid text start ?length? -- as mids: the characters from position start (the first is 1)"),
+        "mid text start ?length? -- as mids: the characters from position start (the first is 1)"),
     text_command_row<text_rinstr>("rinstr", 3, 4,
-     "rinstr text search ?start? -- the position (from 1) where search last begins at or before start; 0 when "
-     "it does not occur"),
+        "rinstr text search ?start? -- the position (from 1) where search last begins at or before start; 0 when "
+        "it does not occur"),
     text_command_row<text_strchr>("strchr", 3, 3,
-     "strchr text char -- the text from the first char on; empty when there is none"),
+        "strchr text char -- the text from the first char on; empty when there is none"),
     text_command_row<text_after<Side::first>>("stripto", 3, 3,
-     "stripto text marker -- the text after the first marker (all of it when there is none)"),
+        "stripto text marker -- the text after the first marker (all of it when there is none)"),
     text_command_row<text_after<Side::last>>("striptor", 3, 3,
-     "striptor text marker -- the text after the last marker (all of it when there is none)"),
+        "striptor text marker -- the text after the last marker (all of it when there is none)"),
     text_command_row<text_tail<Side::first>>("strstr", 3, 3,
-     "strstr text search -- the text from the first occurrence of search on; empty when there is none"),
+        "strstr text search -- the text from the first occurrence of search on; empty when there is none"),
     text_command_row<text_tail<Side::last>>("strstrr", 3, 3,
-     "strstrr text search -- the text from the last occurrence of search on; empty when there is none"),
+        "strstrr text search -- the text from the last occurrence of search on; empty when there is none"),
     text_command_row<text_before<Side::first>>("strto", 3, 3,
-     "strto text marker -- the text before the first marker (all of it when there is none)"),
+        "strto text marker -- the text before the first marker (all of it when there is none)"),
     text_command_row<text_before<Side::last>>("strtor", 3, 3,
-     "strtor text marker -- the text before the last marker (all of it when there is none)"),
+        "strtor text marker -- the text before the last marker (all of it when there is none)"),
 };
 
 }  // namespace
