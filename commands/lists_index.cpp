@@ -192,7 +192,8 @@ const CommandDef kListIndexCommands[] = {
         "lindex list ?index ...? -- the element at the index (end, end-N; more indexes reach into nested lists); "
         "empty outside the list"),
     {"lrand", cmd_lrand, 2, 2, "lrand list -- an element chosen at random (empty for an empty list)"},
-    korvaValueCommand<cmd_lrange>("lrange", 4, 4, "lrange list first last -- the elements from first to last (end, end-N)"),
+    korvaValueCommand<cmd_lrange>("lrange", 4, 4,
+                                  "lrange list first last -- the elements from first to last (end, end-N)"),
     {"lremove", cmd_lremove, 2, -1, "lremove list ?index ...? -- the list without the elements at those indexes"},
     {"lreplace", cmd_lreplace, 4, -1,
      "lreplace list first last ?element ...? -- the list with the elements first..last replaced by the new ones"},

@@ -177,7 +177,8 @@ const CommandDef kListSearchCommands[] = {
     korvaValueCommand<cmd_in>("in", 3, 5,
                               "in list value ?-glob? ?-nocase? -- 1 when the value is an element of the list"),
     korvaValueCommand<cmd_index>(
-        "index", 3, 5, "index list value ?-glob? ?-nocase? -- the position of the first element equal to the value, or -1"),
+        "index", 3, 5,
+        "index list value ?-glob? ?-nocase? -- the position of the first element equal to the value, or -1"),
     korvaValueCommand<cmd_lsearch>("lsearch", 1, -1,
      "lsearch ?-exact|-glob? ?-nocase? ?-integer|-real|-ascii? ?-sorted? ?-increasing|-decreasing? ?-not? ?-start "
      "index? ?-inline? ?-all? list pattern -- the index of the first match (glob by default), or -1"),

@@ -47,7 +47,7 @@ bool text_before(std::string_view a, std::string_view b, bool nocase) {
 // The positions of the elements in sorted order. Numbers are read once, not
 // at every comparison.
 template <class Key>
-std::vector<size_t> order_by(const std::vector<korva::Value>& elements, Key key, bool descending) {
+std::vector<size_t> order_by(const std::vector<std::string>& elements, Key key, bool descending) {
   using K = decltype(key(elements.front()));
   std::vector<std::pair<K, size_t>> keyed;
   keyed.reserve(elements.size());
@@ -61,18 +61,12 @@ std::vector<size_t> order_by(const std::vector<korva::Value>& elements, Key key,
   return order;
 }
 
-// An element kept as an integer already gives it without reading its text.
-int64_t integer_key(const korva::Value& e) {
-  int64_t n;
-  return e.int_form(n) ? n : korvaIntOf(e.c_str());
-}
-
-std::vector<size_t> sorted_order(const std::vector<korva::Value>& elements, const SortOptions& o) {
+std::vector<size_t> sorted_order(const std::vector<std::string>& elements, const SortOptions& o) {
   switch (o.kind) {
     case SortKind::integer:
-      return order_by(elements, integer_key, o.descending);
+      return order_by(elements, [](const std::string& e) { return korvaIntOf(e.c_str()); }, o.descending);
     case SortKind::real:
-      return order_by(elements, [](const korva::Value& e) { return korvaDoubleOf(e.c_str()); }, o.descending);
+      return order_by(elements, [](const std::string& e) { return korvaDoubleOf(e.c_str()); }, o.descending);
     case SortKind::text:
       break;
   }
@@ -81,13 +75,16 @@ std::vector<size_t> sorted_order(const std::vector<korva::Value>& elements, cons
   bool nocase = o.nocase, descending = o.descending;
   // Equal elements keep their order in both directions.
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    std::string_view x = elements[a].view(), y = elements[b].view();
+    const std::string& x = elements[a];
+    const std::string& y = elements[b];
     return descending ? text_before(y, x, nocase) : text_before(x, y, nocase);
   });
   return order;
 }
 
-// Sorts the list form of the list value: the elements are not copied.
+// The list is read from its text into plain strings: a list value seldom
+// carries its list form yet when it is sorted (lappend builds text), and
+// making that form costs more than the sort saves.
 int cmd_lsort(interp* i, int argc, const korva::Value* objv, void*) {
   // The list comes first, or last after the options: whichever word is not
   // an option. A lone word is always the list.
@@ -99,9 +96,10 @@ int cmd_lsort(interp* i, int argc, const korva::Value* objv, void*) {
     list = &objv[k];
   }
   if (!list) return korvaError(i, objv[0].c_str(), "No list to sort");
-  const std::vector<korva::Value>& elements = list->list();
+  std::vector<std::string> elements;
+  korva::list_split_elements(list->view(), elements);
   std::string out;
-  for (size_t at : sorted_order(elements, o)) korva::list_append_read(out, elements[at].view());
+  for (size_t at : sorted_order(elements, o)) korva::list_append_read(out, elements[at]);
   korvaSetResult(i, korva::Value(std::move(out)));
   return KORVA_OK;
 }

@@ -130,7 +130,8 @@ const CommandDef kSliceCommands[] = {
     text_command_row<text_match>("match", 3, 4,
         "match ?-nocase? pattern text -- 1 when the glob pattern (* ? [set] \\x) matches the whole text"),
     text_command_row<text_mids>("mids", 3, 4,
-        "mids text start ?length? -- the characters from position start (the first is 1), to the end or length of them"),
+        "mids text start ?length? -- the characters from position start (the first is 1), to the end or length of "
+        "them"),
     text_command_row<text_right>("right", 3, 3, "right text n -- the last n characters of the text"),
     text_command_row<text_slice>("slice", 3, 4,
         "slice text start ?end? -- the characters from start up to, not including, end (from 0; negative counts "

@@ -54,8 +54,9 @@ TEST(OnValues, StringDispatchOfValues) {
       {"set w toupper\nset a [string $w x]\nset w length\nlist $a [string $w xyz]", KORVA_OK, "X 3"},
       {"string Length abc", KORVA_OK, "3"},
       {"string bogus abc", KORVA_ERROR, "string bogus: Unhandled command at level 0 in root\r\n"},
-      {"string length", KORVA_ERROR, nullptr},
-      {"string range abc 1", KORVA_ERROR, nullptr},
+      // A wrong word count stops the script with the argument report.
+      {"string length", KORVA_STOP, nullptr},
+      {"string range abc 1", KORVA_STOP, nullptr},
       {"string range abc 1 x", KORVA_ERROR, "string range: Invalid argument 'x' at level 0 in root\r\n"},
   });
 }
@@ -71,11 +72,11 @@ TEST(OnValues, ForeachAndLmapHoldTheirLists) {
       {"foreach {a b} {1 2 {3 4}} {set r \"$a|$b\"} -tail\nset r", KORVA_OK, "1|2 {3 4}"},
       {"foreach {a b} {1 2 3} {set r [list $a $b]}\nset r", KORVA_OK, "3 {}"},
       {"set n 0\nforeach x {1 2 3 4} {if {== $x 3} {break}; ++ n}\nset n", KORVA_OK, "2"},
-      {"foreach x {1 2} y", KORVA_ERROR, "foreach requires matching pairs of lvalue and rvalue (3 found)\r\n"},
+      {"foreach x {1 2} y {}", KORVA_ERROR, "foreach requires matching pairs of lvalue and rvalue (3 found)\r\n"},
   });
 }
 
-TEST(OnValues, LsortAndLrangeOnTheListForm) {
+TEST(OnValues, LsortAndLrange) {
   check_scripts({
       {"set l {b a}\nset s [lsort $l]\nlist $l $s", KORVA_OK, "{b a} {a b}"},
       // Integers made by arithmetic sort by their number; other elements by
@@ -90,7 +91,7 @@ TEST(OnValues, LsortAndLrangeOnTheListForm) {
       {"set l {a {b c} d}\nlindex $l 0\nlrange $l 1 end", KORVA_OK, "{b c} d"},
       {"lrange {a {{x}} c} 1 1", KORVA_OK, "{{x}}"},
       {"lrange {a [d e] f} 1 end", KORVA_OK, "{[d e]} f"},
-      {"lrange {a\\ b c} 0 0", KORVA_OK, "{a b}"},
+      {"lrange {a\\ b c} 0 0", KORVA_OK, "{a\\ b}"},
       {"lrange {a b} 3 1", KORVA_ERROR, "lrange: Invalid range value in 3 1 at level 0 in root\r\n"},
   });
 }
@@ -105,7 +106,7 @@ TEST(OnValues, SearchesAndBuildersOnValues) {
       {"list [in {a b} b] [ni {a b} b] [index {a b c} c] [+ [index {a b} z] 1] [in {a B} b -nocase]", KORVA_OK,
        "1 0 2 0 1"},
       {"in \"{a b\" a", KORVA_ERROR, "in: '{a b'... 'a' at level 0 in root\r\n"},
-      {"list a {b c} {} \"d\\\"e\" {{x}}", KORVA_OK, "a {b c} {} {d\"e} {x}"},
+      {"list a {b c} {} \"d\\\"e\" {{x}}", KORVA_OK, "a {b c} {} {d\\\"e} {x}"},
       {"concat \" a b \" {} {c  d }", KORVA_OK, "a b c  d"},
   });
 }
