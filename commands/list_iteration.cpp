@@ -1,36 +1,55 @@
 #include "commands/list_iteration.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "interp/korva.h"
 #include "support/list_text.h"
 
-ListIteration::ListIteration(char** words, int count, bool tail) : tail_(tail) {
+ListIteration::ListIteration(const korva::Value* words, int count, bool tail) : tail_(tail) {
   pairs_.resize(static_cast<size_t>(count / 2));
   for (size_t p = 0; p < pairs_.size(); ++p) {
-    korva::list_split_elements(words[2 * p], pairs_[p].vars);
-    korva::list_split_elements(words[2 * p + 1], pairs_[p].values);
-    size_t nv = pairs_[p].vars.size();
+    pairs_[p] = {words[2 * p], words[2 * p + 1]};
+    size_t nv = pairs_[p].vars.list().size();
+    size_t nvalues = pairs_[p].values.list().size();
     if (nv == 0) continue;
-    size_t need = tail ? (pairs_[p].values.empty() ? 0 : 1) : (pairs_[p].values.size() + nv - 1) / nv;
+    size_t need = tail ? (nvalues == 0 ? 0 : 1) : (nvalues + nv - 1) / nv;
     rounds_ = std::max(rounds_, need);
   }
 }
 
+namespace {
+
+// A variable gets its text up to the first NUL byte, as a C string would carry it.
+korva::Value as_variable_text(const korva::Value& element) {
+  std::string_view text = element.view();
+  size_t nul = text.find('\0');
+  return nul == std::string_view::npos ? element : korva::Value(text.substr(0, nul));
+}
+
+}  // namespace
+
 int ListIteration::assign(interp* i, size_t r) const {
+  static const korva::Value none;
   for (const auto& pair : pairs_) {
-    size_t nv = pair.vars.size();
+    const std::vector<korva::Value>& vars = pair.vars.list();
+    const std::vector<korva::Value>& values = pair.values.list();
+    size_t nv = vars.size();
     for (size_t v = 0; v < nv; ++v) {
       size_t at = r * nv + v;
-      std::string value;
+      korva::Value value;
       if (tail_ && v + 1 == nv) {
-        std::vector<std::string> rest(pair.values.begin() + static_cast<long>(std::min(at, pair.values.size())),
-                                      pair.values.end());
-        value = korva::list_build(rest);
-      } else if (at < pair.values.size()) {
-        value = pair.values[at];
+        std::string rest;
+        for (size_t k = std::min(at, values.size()); k < values.size(); ++k)
+          korva::list_append_element(rest, values[k].view());
+        value = korva::Value(std::move(rest));
+      } else if (at < values.size()) {
+        value = values[at];
       }
-      if (korvaAccessVar(i, pair.vars[v].c_str(), value.c_str(), 1) != KORVA_OK) return KORVA_ERROR;
+      korva::Value given = as_variable_text(value);
+      if (korvaAccessVarValue(i, vars[v].c_str(), &given, 1) != KORVA_OK) return KORVA_ERROR;
     }
   }
   return KORVA_OK;

@@ -11,24 +11,24 @@
 
 namespace {
 
-int cmd_lmap(interp* i, int argc, char** argv, void*) {
+int cmd_lmap(interp* i, int argc, const korva::Value* objv, void*) {
   int pair_words = argc - 2;
   if (pair_words < 2 || pair_words % 2 != 0)
-    return korvaError(i, argv[0], "Needs pairs of variable lists and value lists before the body (%i words found)",
-                      pair_words);
-  ListIteration walk(argv + 1, pair_words, false);
-  const char* body = argv[argc - 1];
+    return korvaError(i, objv[0].c_str(),
+                      "Needs pairs of variable lists and value lists before the body (%i words found)", pair_words);
+  ListIteration walk(objv + 1, pair_words, false);
+  const korva::Value& body = objv[argc - 1];
   std::string out;
   for (size_t r = 0; r < walk.rounds(); ++r) {
     if (walk.assign(i, r) != KORVA_OK) return KORVA_ERROR;
-    int code = korvaEval(i, body);
+    int code = korvaEvalValue(i, body);
     if (code == KORVA_BREAK) break;
     if (code == KORVA_CONTINUE) continue;
     if (code != KORVA_OK) return code;
     // Each result is one element, whatever it looks like.
     korva::list_append_read(out, i->result.view());
   }
-  korvaSetResult(i, out);
+  korvaSetResult(i, korva::Value(std::move(out)));
   return KORVA_OK;
 }
 
@@ -47,9 +47,9 @@ int cmd_apply(interp* i, int argc, char** argv, void*) {
 const CommandDef kListApplyCommands[] = {
     {"apply", cmd_apply, 2, -1,
      "apply {params body} ?arg ...? -- run body as a procedure with those parameters, called with the args"},
-    {"lmap", cmd_lmap, 4, -1,
-     "lmap vars list ?vars list ...? body -- the list of the body's results, run as foreach runs it (continue "
-     "skips an element, break ends)"},
+    korvaValueCommand<cmd_lmap>("lmap", 4, -1,
+                                "lmap vars list ?vars list ...? body -- the list of the body's results, run as "
+                                "foreach runs it (continue skips an element, break ends)"),
 };
 
 }  // namespace

@@ -29,10 +29,10 @@ std::vector<std::string> lists::split_parts(std::string_view text, std::string_v
 
 namespace {
 
-int cmd_list(interp* i, int argc, char** argv, void*) {
+int cmd_list(interp* i, int argc, const korva::Value* objv, void*) {
   std::string out;
-  for (int k = 1; k < argc; ++k) korva::list_append_element(out, argv[k]);
-  korvaSetResult(i, out);
+  for (int k = 1; k < argc; ++k) korva::list_append_element(out, objv[k].view());
+  korvaSetResult(i, korva::Value(std::move(out)));
   return KORVA_OK;
 }
 
@@ -60,17 +60,17 @@ int cmd_is_list(interp* i, int, char** argv, void*) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-int cmd_concat(interp* i, int argc, char** argv, void*) {
+int cmd_concat(interp* i, int argc, const korva::Value* objv, void*) {
   std::string out;
   for (int k = 1; k < argc; ++k) {
-    std::string_view part = argv[k];
+    std::string_view part = objv[k].view();
     while (!part.empty() && is_blank(part.front())) part.remove_prefix(1);
     while (!part.empty() && is_blank(part.back())) part.remove_suffix(1);
     if (part.empty()) continue;
     if (!out.empty()) out += ' ';
     out.append(part);
   }
-  korvaSetResult(i, out);
+  korvaSetResult(i, korva::Value(std::move(out)));
   return KORVA_OK;
 }
 
@@ -135,12 +135,13 @@ int cmd_split(interp* i, int argc, char** argv, void*) {
 }
 
 const CommandDef kListBuildCommands[] = {
-    {"concat", cmd_concat, 1, -1, "concat ?text ...? -- the texts trimmed and joined with single spaces"},
+    korvaValueCommand<cmd_concat>("concat", 1, -1,
+                                  "concat ?text ...? -- the texts trimmed and joined with single spaces"),
     {"is_list", cmd_is_list, 2, 2, "is_list text -- 1 when every brace and double quote in the text is closed"},
     {"join", cmd_join, 2, 3, "join list ?separator? -- the elements joined with the separator (default a space)"},
     {"lcount", cmd_lcount, 2, 3,
      "lcount list ?value? -- the number of elements (backslashes protect), or of those equal to value"},
-    {"list", cmd_list, 1, -1, "list ?element ...? -- a list of the arguments"},
+    korvaValueCommand<cmd_list>("list", 1, -1, "list ?element ...? -- a list of the arguments"),
     korvaValueCommand<cmd_llength>("llength", 2, 2, "llength list -- the number of elements"),
     {"split", cmd_split, 2, 6,
      "split text ?separators? ?-literal? ?-array name? -- the parts between separator characters (default space "

@@ -84,12 +84,28 @@ int cmd_lindex(interp* i, int argc, const korva::Value* objv, void*) {
   return lindex_text(i, argc, argv.data());
 }
 
-int cmd_lrange(interp* i, int, char** argv, void*) {
+// Where the list text holds no backslash and no bracket, the word reader
+// lrange uses reads the same elements as the element reader: the list form
+// kept with the value serves.
+bool words_are_elements(const korva::Value& list) {
+  return list.view().find_first_of("\\[") == std::string_view::npos;
+}
+
+int cmd_lrange(interp* i, int, const korva::Value* objv, void*) {
   std::vector<std::string> words;
-  korva::list_split_words(argv[1], words);
-  long count = static_cast<long>(words.size());
+  std::vector<std::string_view> views;
+  bool by_form = words_are_elements(objv[1]);
+  if (by_form) {
+    for (const korva::Value& e : objv[1].list()) views.push_back(e.view());
+  } else {
+    korva::list_split_words(objv[1].view(), words);
+    views.assign(words.begin(), words.end());
+  }
+  const char* cmd = objv[0].c_str();
+  long count = static_cast<long>(views.size());
   long first = 0, last = 0;
-  if (!lists::read_index(i, argv[0], argv[2], count, first) || !lists::read_index(i, argv[0], argv[3], count, last))
+  if (!lists::read_index(i, cmd, objv[2].c_str(), count, first) ||
+      !lists::read_index(i, cmd, objv[3].c_str(), count, last))
     return KORVA_ERROR;
   if (count == 0) {
     korvaSetResult(i, "{}");
@@ -97,8 +113,11 @@ int cmd_lrange(interp* i, int, char** argv, void*) {
   }
   first = std::max(first, 0L);
   last = std::max(last, 0L);
-  if (first > last || first >= count) return korvaError(i, argv[0], "Invalid range value in %li %li", first, last);
-  korvaSetResult(i, korva::list_join_read(words, static_cast<size_t>(first), static_cast<size_t>(last) + 1));
+  if (first > last || first >= count) return korvaError(i, cmd, "Invalid range value in %li %li", first, last);
+  std::string out;
+  for (size_t k = static_cast<size_t>(first); k < views.size() && k <= static_cast<size_t>(last); ++k)
+    korva::list_append_read(out, views[k]);
+  korvaSetResult(i, korva::Value(std::move(out)));
   return KORVA_OK;
 }
 
@@ -173,7 +192,8 @@ const CommandDef kListIndexCommands[] = {
         "lindex list ?index ...? -- the element at the index (end, end-N; more indexes reach into nested lists); "
         "empty outside the list"),
     {"lrand", cmd_lrand, 2, 2, "lrand list -- an element chosen at random (empty for an empty list)"},
-    {"lrange", cmd_lrange, 4, 4, "lrange list first last -- the elements from first to last (end, end-N)"},
+    korvaValueCommand<cmd_lrange>("lrange", 4, 4,
+                                  "lrange list first last -- the elements from first to last (end, end-N)"),
     {"lremove", cmd_lremove, 2, -1, "lremove list ?index ...? -- the list without the elements at those indexes"},
     {"lreplace", cmd_lreplace, 4, -1,
      "lreplace list first last ?element ...? -- the list with the elements first..last replaced by the new ones"},

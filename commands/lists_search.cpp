@@ -75,25 +75,36 @@ int order(const Matcher& m, const std::string& a, const std::string& b) {
 
 // The first element from `start` on that equals the pattern in a list sorted
 // in the search's order; the list's length when there is none.
-size_t sorted_find(const std::vector<std::string>& elements, size_t start, const std::string& pattern,
+size_t sorted_find(const std::vector<korva::Value>& elements, size_t start, const std::string& pattern,
                    const SearchOptions& o) {
-  auto before = [&](const std::string& e, const std::string& p) {
-    int c = order(o.matcher, e, p);
+  auto before = [&](const korva::Value& e, const std::string& p) {
+    int c = order(o.matcher, e.text(), p);
     return o.decreasing ? c > 0 : c < 0;
   };
   auto it = std::lower_bound(elements.begin() + static_cast<long>(start), elements.end(), pattern, before);
-  if (it != elements.end() && order(o.matcher, *it, pattern) == 0) return static_cast<size_t>(it - elements.begin());
+  if (it != elements.end() && order(o.matcher, it->text(), pattern) == 0)
+    return static_cast<size_t>(it - elements.begin());
   return elements.size();
 }
 
-int cmd_lsearch(interp* i, int argc, char** argv, void*) {
+// The words as C strings, for the option readers.
+std::vector<char*> word_texts(int argc, const korva::Value* objv) {
+  std::vector<char*> argv;
+  argv.reserve(static_cast<size_t>(argc) + 1);
+  for (int k = 0; k < argc; ++k) argv.push_back(const_cast<char*>(objv[k].c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// Searches the list form kept with the list value.
+int cmd_lsearch(interp* i, int argc, const korva::Value* objv, void*) {
+  std::vector<char*> argv = word_texts(argc, objv);
   SearchOptions o;
   int k = 0;
-  if (!read_search_options(argc, argv, o, k) || argc - k != 2)
+  if (!read_search_options(argc, argv.data(), o, k) || argc - k != 2)
     return korvaError(i, argv[0], "Missing or malformed argument");
-  std::vector<std::string> elements;
-  korva::list_split_elements(argv[k], elements);
-  std::string pattern = argv[k + 1];
+  const std::vector<korva::Value>& elements = objv[k].list();
+  const std::string& pattern = objv[k + 1].text();
   long count = static_cast<long>(elements.size()), start = 0;
   if (o.start && !korva::list_index(o.start, count, start))
     return korvaError(i, argv[0], "%s argument -start '%s'", "Invalid", o.start);
@@ -104,25 +115,29 @@ int cmd_lsearch(interp* i, int argc, char** argv, void*) {
     if (at < elements.size()) found.push_back(at);
   } else {
     for (size_t e = from; e < elements.size(); ++e) {
-      if (o.matcher.matches(elements[e], pattern) == o.negate) continue;
+      if (o.matcher.matches(elements[e].text(), pattern) == o.negate) continue;
       found.push_back(e);
       if (!o.all) break;
     }
   }
+  if (o.inline_result && !o.all && !found.empty()) {
+    korvaSetResult(i, elements[found.front()]);
+    return KORVA_OK;
+  }
   std::string out;
   if (found.empty()) out = o.inline_result ? "" : "-1";
   for (size_t at : found) {
-    if (o.inline_result) korva::list_append_read(out, elements[at]);
+    if (o.inline_result) korva::list_append_read(out, elements[at].view());
     else out += (out.empty() ? "" : " ") + std::to_string(at);
   }
-  if (o.inline_result && !o.all && !found.empty()) out = elements[found.front()];
-  korvaSetResult(i, out);
+  korvaSetResult(i, korva::Value(std::move(out)));
   return KORVA_OK;
 }
 
 // in, ni and index: the position of the first element that matches the
 // value, -1 when none does; false after a report.
-bool find_member(interp* i, int argc, char** argv, long& position) {
+bool find_member(interp* i, int argc, const korva::Value* objv, long& position) {
+  std::vector<char*> argv = word_texts(argc, objv);
   Matcher m;
   for (int k = 3; k < argc; ++k) {
     if (!std::strcmp(argv[k], "-glob")) m.mode = Matcher::Mode::glob;
@@ -135,37 +150,40 @@ bool find_member(interp* i, int argc, char** argv, long& position) {
     return korvaReportError(i, "%s: '%-.30s'... '%s' at level %i in %s\r\n", argv[0], argv[1], argv[2], korvaLevel(i),
                             korvaProcName(i)),
            false;
-  std::vector<std::string> elements;
-  korva::list_split_elements(argv[1], elements);
+  const std::vector<korva::Value>& elements = objv[1].list();
+  const std::string& value = objv[2].text();
   position = -1;
   for (size_t e = 0; e < elements.size() && position < 0; ++e)
-    if (m.matches(elements[e], argv[2])) position = static_cast<long>(e);
+    if (m.matches(elements[e].text(), value)) position = static_cast<long>(e);
   return true;
 }
 
-int cmd_in(interp* i, int argc, char** argv, void*) {
+int cmd_in(interp* i, int argc, const korva::Value* objv, void*) {
   long at = -1;
-  if (!find_member(i, argc, argv, at)) return KORVA_ERROR;
-  bool wanted = std::strcmp(argv[0], "ni") == 0 ? at < 0 : at >= 0;
+  if (!find_member(i, argc, objv, at)) return KORVA_ERROR;
+  bool wanted = objv[0] == "ni" ? at < 0 : at >= 0;
   korvaSetResult(i, wanted ? "1" : "0");
   return KORVA_OK;
 }
 
-int cmd_index(interp* i, int argc, char** argv, void*) {
+int cmd_index(interp* i, int argc, const korva::Value* objv, void*) {
   long at = -1;
-  if (!find_member(i, argc, argv, at)) return KORVA_ERROR;
-  korvaSetResult(i, std::to_string(at));
+  if (!find_member(i, argc, objv, at)) return KORVA_ERROR;
+  korvaSetResult(i, korva::Value::of_int(at));
   return KORVA_OK;
 }
 
 const CommandDef kListSearchCommands[] = {
-    {"in", cmd_in, 3, 5, "in list value ?-glob? ?-nocase? -- 1 when the value is an element of the list"},
-    {"index", cmd_index, 3, 5,
-     "index list value ?-glob? ?-nocase? -- the position of the first element equal to the value, or -1"},
-    {"lsearch", cmd_lsearch, 1, -1,
+    korvaValueCommand<cmd_in>("in", 3, 5,
+                              "in list value ?-glob? ?-nocase? -- 1 when the value is an element of the list"),
+    korvaValueCommand<cmd_index>(
+        "index", 3, 5,
+        "index list value ?-glob? ?-nocase? -- the position of the first element equal to the value, or -1"),
+    korvaValueCommand<cmd_lsearch>("lsearch", 1, -1,
      "lsearch ?-exact|-glob? ?-nocase? ?-integer|-real|-ascii? ?-sorted? ?-increasing|-decreasing? ?-not? ?-start "
-     "index? ?-inline? ?-all? list pattern -- the index of the first match (glob by default), or -1"},
-    {"ni", cmd_in, 3, 5, "ni list value ?-glob? ?-nocase? -- 1 when the value is not an element of the list"},
+     "index? ?-inline? ?-all? list pattern -- the index of the first match (glob by default), or -1"),
+    korvaValueCommand<cmd_in>("ni", 3, 5,
+                              "ni list value ?-glob? ?-nocase? -- 1 when the value is not an element of the list"),
 };
 
 }  // namespace

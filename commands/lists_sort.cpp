@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/lists_common.h"
@@ -33,7 +34,7 @@ bool apply_option(const char* w, SortOptions& o) {
   return true;
 }
 
-bool text_before(const std::string& a, const std::string& b, bool nocase) {
+bool text_before(std::string_view a, std::string_view b, bool nocase) {
   size_t n = std::min(a.size(), b.size());
   for (size_t k = 0; k < n; ++k) {
     unsigned char x = static_cast<unsigned char>(nocase ? korva::ascii_lower(a[k]) : a[k]);
@@ -43,9 +44,10 @@ bool text_before(const std::string& a, const std::string& b, bool nocase) {
   return a.size() < b.size();
 }
 
-// Numbers are read once, not at every comparison.
+// The positions of the elements in sorted order. Numbers are read once, not
+// at every comparison.
 template <class Key>
-void sort_by(std::vector<std::string>& elements, Key key, bool descending) {
+std::vector<size_t> order_by(const std::vector<std::string>& elements, Key key, bool descending) {
   using K = decltype(key(elements.front()));
   std::vector<std::pair<K, size_t>> keyed;
   keyed.reserve(elements.size());
@@ -53,53 +55,59 @@ void sort_by(std::vector<std::string>& elements, Key key, bool descending) {
   std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
     return descending ? b.first < a.first : a.first < b.first;
   });
-  std::vector<std::string> sorted;
-  sorted.reserve(elements.size());
-  for (auto& [k, at] : keyed) sorted.push_back(std::move(elements[at]));
-  elements.swap(sorted);
+  std::vector<size_t> order;
+  order.reserve(keyed.size());
+  for (auto& [k, at] : keyed) order.push_back(at);
+  return order;
 }
 
-void sort_elements(std::vector<std::string>& elements, const SortOptions& o) {
-  if (elements.empty()) return;
+std::vector<size_t> sorted_order(const std::vector<std::string>& elements, const SortOptions& o) {
   switch (o.kind) {
     case SortKind::integer:
-      sort_by(elements, [](const std::string& e) { return korvaIntOf(e.c_str()); }, o.descending);
-      return;
+      return order_by(elements, [](const std::string& e) { return korvaIntOf(e.c_str()); }, o.descending);
     case SortKind::real:
-      sort_by(elements, [](const std::string& e) { return korvaDoubleOf(e.c_str()); }, o.descending);
-      return;
+      return order_by(elements, [](const std::string& e) { return korvaDoubleOf(e.c_str()); }, o.descending);
     case SortKind::text:
       break;
   }
-  bool nocase = o.nocase;
+  std::vector<size_t> order(elements.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  bool nocase = o.nocase, descending = o.descending;
   // Equal elements keep their order in both directions.
-  std::stable_sort(elements.begin(), elements.end(), [&](const std::string& a, const std::string& b) {
-    return o.descending ? text_before(b, a, nocase) : text_before(a, b, nocase);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const std::string& x = elements[a];
+    const std::string& y = elements[b];
+    return descending ? text_before(y, x, nocase) : text_before(x, y, nocase);
   });
+  return order;
 }
 
-int cmd_lsort(interp* i, int argc, char** argv, void*) {
+// The list is read from its text into plain strings: a list value seldom
+// carries its list form yet when it is sorted (lappend builds text), and
+// making that form costs more than the sort saves.
+int cmd_lsort(interp* i, int argc, const korva::Value* objv, void*) {
   // The list comes first, or last after the options: whichever word is not
   // an option. A lone word is always the list.
   SortOptions o;
-  const char* list = argc == 2 ? argv[1] : nullptr;
+  const korva::Value* list = argc == 2 ? &objv[1] : nullptr;
   for (int k = 1; k < argc && argc > 2; ++k) {
-    if (apply_option(argv[k], o)) continue;
-    if (list) return korvaError(i, argv[0], "Unknown option '%s'", argv[k]);
-    list = argv[k];
+    if (apply_option(objv[k].c_str(), o)) continue;
+    if (list) return korvaError(i, objv[0].c_str(), "Unknown option '%s'", objv[k].c_str());
+    list = &objv[k];
   }
-  if (!list) return korvaError(i, argv[0], "No list to sort");
+  if (!list) return korvaError(i, objv[0].c_str(), "No list to sort");
   std::vector<std::string> elements;
-  korva::list_split_elements(list, elements);
-  sort_elements(elements, o);
-  korvaSetResult(i, korva::list_join_read(elements));
+  korva::list_split_elements(list->view(), elements);
+  std::string out;
+  for (size_t at : sorted_order(elements, o)) korva::list_append_read(out, elements[at]);
+  korvaSetResult(i, korva::Value(std::move(out)));
   return KORVA_OK;
 }
 
 const CommandDef kListSortCommands[] = {
-    {"lsort", cmd_lsort, 2, -1,
+    korvaValueCommand<cmd_lsort>("lsort", 2, -1,
      "lsort list ?-descending|-decreasing? ?-nocase? ?-integer|-real? -- the elements sorted (stable; as text by "
-     "default; the options may also come before the list)"},
+     "default; the options may also come before the list)"),
 };
 
 }  // namespace

@@ -83,19 +83,20 @@ int cmd_do(interp* i, int argc, char** argv, void*) {
   return KORVA_OK;
 }
 
-int cmd_foreach(interp* i, int argc, char** argv, void*) {
-  bool tail = std::strcmp(argv[argc - 1], "-tail") == 0;
+int cmd_foreach(interp* i, int argc, const korva::Value* objv, void*) {
+  bool tail = objv[argc - 1] == "-tail";
   int body_at = tail ? argc - 2 : argc - 1;
   int pair_words = body_at - 1;
   if (pair_words < 2 || pair_words % 2 != 0) {
-    korvaReportError(i, "%s requires matching pairs of lvalue and rvalue (%i found)\r\n", argv[0], pair_words);
+    korvaReportError(i, "%s requires matching pairs of lvalue and rvalue (%i found)\r\n", objv[0].c_str(),
+                     pair_words);
     return KORVA_ERROR;
   }
-  ListIteration walk(argv + 1, pair_words, tail);
-  const char* body = argv[body_at];
+  ListIteration walk(objv + 1, pair_words, tail);
+  const korva::Value& body = objv[body_at];
   for (size_t r = 0; r < walk.rounds(); ++r) {
     if (walk.assign(i, r) != KORVA_OK) return KORVA_ERROR;
-    int code = korvaEval(i, body);
+    int code = korvaEvalValue(i, body);
     if (code == KORVA_BREAK) return KORVA_OK;
     if (code != KORVA_OK && code != KORVA_CONTINUE) return code;
   }
@@ -107,9 +108,9 @@ const CommandDef kLoopCommands[] = {
      "do body ?while|until? cond | do while|until cond body -- run the body, then repeat while (or until) cond"},
     korvaValueCommand<cmd_for>("for", 5, 5,
                                "for init cond next body -- run init, then body, next and the test, while cond holds"),
-    {"foreach", cmd_foreach, 3, -1,
-     "foreach vars list ?vars list ...? body ?-tail? -- run the body for each group of values (-tail: the last "
-     "variable takes the rest)"},
+    korvaValueCommand<cmd_foreach>("foreach", 3, -1,
+                                   "foreach vars list ?vars list ...? body ?-tail? -- run the body for each group "
+                                   "of values (-tail: the last variable takes the rest)"),
     korvaValueCommand<cmd_while>("while", 3, 3, "while cond body -- run the body while cond holds"),
 };
 

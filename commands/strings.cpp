@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "commands/families.h"
 #include "commands/strings_internal.h"
@@ -24,13 +25,13 @@ enum class VarUse {
 // One `string` subcommand: the handler with its operand counts (not counting
 // `-var`) and its part in the `-var` convention, as the dispatcher's row.
 template <TextHandler Handler, VarUse Use, int MinOperands, int MaxOperands>
-int run_text(interp* i, int argc, char** argv, void*);
+int run_text(interp* i, int argc, const korva::Value* objv, void*);
 
 template <TextHandler Handler, VarUse Use, int MinOperands, int MaxOperands>
 constexpr SubcommandDef text_row(const char* name, const char* usage) {
   // The dispatcher counts whole commands; `-var` may add one word.
-  return {name, run_text<Handler, Use, MinOperands, MaxOperands>, MinOperands + 2,
-          MaxOperands + 2 + (Use == VarUse::none ? 0 : 1), usage};
+  return korvaValueCommand<run_text<Handler, Use, MinOperands, MaxOperands>>(
+      name, MinOperands + 2, MaxOperands + 2 + (Use == VarUse::none ? 0 : 1), usage);
 }
 
 // Only the texts a subcommand hands back in changed form are written back:
@@ -94,7 +95,7 @@ constexpr SubcommandTable kStringTable = korvaSubcommandTable(
     });
 
 // The value of a plain scalar variable (or an existing array element).
-bool scalar_value(interp* i, const std::string& name, std::string& out) {
+bool scalar_value(interp* i, const std::string& name, korva::Value& out) {
   if (name.empty()) return false;
   if (std::strchr(name.c_str() + 1, '(')) {
     if (korvaAccessVar(i, name.c_str(), nullptr, 0) != KORVA_OK) return false;
@@ -114,17 +115,17 @@ bool scalar_value(interp* i, const std::string& name, std::string& out) {
 std::string bind_variable(interp* i, VarUse use, int min_operands, Operands& ops) {
   std::string name;
   if (use == VarUse::leading && ops.size() >= 2 && ops[0] == "-var") {
-    ops.erase(ops.begin());
+    ops.drop_first();
     name = ops[0];
   } else if ((use == VarUse::reads || use == VarUse::writes) && ops.size() > static_cast<size_t>(min_operands) &&
              ops.back() == "-var") {
-    ops.pop_back();
+    ops.drop_last();
     name = ops[0];
   }
   if (name.empty()) return name;
-  std::string value;
+  korva::Value value;
   if (!scalar_value(i, name, value)) return std::string();
-  ops[0] = value;
+  ops.bind_first(std::move(value));
   return name;
 }
 
@@ -136,20 +137,27 @@ int write_back(interp* i, const std::string& label, const std::string& name) {
 }
 
 template <TextHandler Handler, VarUse Use, int MinOperands, int MaxOperands>
-int run_text(interp* i, int argc, char** argv, void*) {
-  std::string label = std::string(argv[0]) + " " + argv[1];
-  Operands ops(argv + 2, argv + argc);
+int run_text(interp* i, int argc, const korva::Value* objv, void*) {
+  std::string label = objv[0].text() + " " + objv[1].text();
+  Operands ops(objv + 2, static_cast<size_t>(argc - 2));
   std::string name = bind_variable(i, Use, MinOperands, ops);
   int count = static_cast<int>(ops.size());
-  if (count < MinOperands || count > MaxOperands)
-    return korvaSubcommandWrongCount(i, kStringTable, *korvaFindSubcommand(kStringTable, argv[1]), argc, argv);
+  if (count < MinOperands || count > MaxOperands) {
+    std::vector<char*> argv;
+    for (int k = 0; k < argc; ++k) argv.push_back(const_cast<char*>(objv[k].c_str()));
+    argv.push_back(nullptr);
+    return korvaSubcommandWrongCount(i, kStringTable, *korvaFindSubcommand(kStringTable, objv[1].c_str()), argc,
+                                     argv.data());
+  }
   int code = Handler(i, label, ops);
   bool rewrite = Use == VarUse::leading || Use == VarUse::writes;
   if (code != KORVA_OK || name.empty() || !rewrite) return code;
   return write_back(i, label, name);
 }
 
-int cmd_string(interp* i, int argc, char** argv, void*) { return korvaDispatchSubcommand(i, kStringTable, argc, argv); }
+int cmd_string(interp* i, int argc, const korva::Value* objv, void*) {
+  return korvaDispatchSubcommandValues(i, kStringTable, argc, objv);
+}
 
 int cmd_escape(interp* i, int, char** argv, void*) {
   korvaSetResult(i, korva::escape_text(argv[1]));
@@ -164,10 +172,10 @@ int cmd_unescape(interp* i, int, char** argv, void*) {
 const CommandDef kStringCommands[] = {
     {"escape", cmd_escape, 2, 2,
      "escape text -- the text with each backslash doubled and a backslash before $ [ ] { }"},
-    {"string", cmd_string, 3, -1,
+    korvaValueCommand<cmd_string>("string", 3, -1,
      "string subcommand ... -- text work; subcommands (any case): tolower toupper length isempty trim trimleft "
      "trimright totitle initcaps is_alpha is_alnum repeat reverse equal index range left mids right match slice "
-     "to_wchar map toarray replace; -var names a variable"},
+     "to_wchar map toarray replace; -var names a variable"),
     {"unescape", cmd_unescape, 2, 2,
      "unescape text -- the text with backslash escapes resolved (\\r \\n \\t; \\x gives x)"},
 };

@@ -12,10 +12,7 @@
 
 namespace {
 
-int set_text(interp* i, const std::string& text) {
-  korvaSetResult(i, text);
-  return KORVA_OK;
-}
+int set_text(interp* i, std::string&& text) { return text_result(i, std::move(text)); }
 
 // A count of characters: an integer that is not negative.
 bool count_operand(const std::string& text, int64_t& n) { return text_int_operand(text, n) && n >= 0; }
@@ -44,6 +41,8 @@ bool split_nocase(const Operands& ops, size_t wanted, bool& nocase, size_t& firs
 
 bool same_at(std::string_view text, size_t at, std::string_view key, bool nocase) {
   if (key.size() > text.size() - at) return false;
+  // Most keys differ from the text in their first byte.
+  if (!nocase && key[0] != text[at]) return false;
   std::string_view part = text.substr(at, key.size());
   return nocase ? korva::text_compare(part.data(), key.data(), key.size(), true) == 0 : part == key;
 }
@@ -99,20 +98,21 @@ int text_map(interp* i, const std::string& label, const Operands& ops) {
   bool nocase = false;
   size_t first = 0;
   if (!split_nocase(ops, 2, nocase, first)) return text_invalid_argument(i, label);
-  std::vector<std::string> pairs;
-  korva::list_split_elements(ops[first], pairs);
+  // The mapping's list form is kept with its value: a mapping written in the
+  // script is split once, not at every call.
+  const std::vector<korva::Value>& pairs = ops.value(first).list();
   if (pairs.size() % 2 != 0) return text_invalid_argument(i, label);
   std::string_view text = ops[first + 1];
   std::string out;
   for (size_t at = 0; at < text.size();) {
     size_t k = 0;
-    while (k < pairs.size() && (pairs[k].empty() || !same_at(text, at, pairs[k], nocase))) k += 2;
-    std::string_view piece = k < pairs.size() ? std::string_view(pairs[k + 1]) : text.substr(at, 1);
+    while (k < pairs.size() && (pairs[k].empty() || !same_at(text, at, pairs[k].view(), nocase))) k += 2;
+    std::string_view piece = k < pairs.size() ? pairs[k + 1].view() : text.substr(at, 1);
     if (piece.size() > text_limit(i) - out.size()) return text_too_large(i, label);
     out += piece;
     at += k < pairs.size() ? pairs[k].size() : 1;
   }
-  return set_text(i, out);
+  return set_text(i, std::move(out));
 }
 
 // Wide-character text belongs to the original platform's API; nothing here
@@ -124,17 +124,18 @@ int text_to_wchar(interp* i, const std::string& label, const Operands&) {
 namespace {
 
 const CommandDef kSliceCommands[] = {
-    {"left", text_command<text_left>, 3, 3, "left text n -- the first n characters of the text"},
-    {"map", text_command<text_map>, 3, 4,
-     "map ?-nocase? mapping text -- replace each key of the list {key value ...} found in the text by its value"},
-    {"match", text_command<text_match>, 3, 4,
-     "match ?-nocase? pattern text -- 1 when the glob pattern (* ? [set] \\x) matches the whole text"},
-    {"mids", text_command<text_mids>, 3, 4,
-     "mids text start ?length? -- the characters from position start (the first is 1), to the end or length of them"},
-    {"right", text_command<text_right>, 3, 3, "right text n -- the last n characters of the text"},
-    {"slice", text_command<text_slice>, 3, 4,
-     "slice text start ?end? -- the characters from start up to, not including, end (from 0; negative counts "
-     "from the end)"},
+    text_command_row<text_left>("left", 3, 3, "left text n -- the first n characters of the text"),
+    text_command_row<text_map>("map", 3, 4,
+        "map ?-nocase? mapping text -- replace each key of the list {key value ...} found in the text by its value"),
+    text_command_row<text_match>("match", 3, 4,
+        "match ?-nocase? pattern text -- 1 when the glob pattern (* ? [set] \\x) matches the whole text"),
+    text_command_row<text_mids>("mids", 3, 4,
+        "mids text start ?length? -- the characters from position start (the first is 1), to the end or length of "
+        "them"),
+    text_command_row<text_right>("right", 3, 3, "right text n -- the last n characters of the text"),
+    text_command_row<text_slice>("slice", 3, 4,
+        "slice text start ?end? -- the characters from start up to, not including, end (from 0; negative counts "
+        "from the end)"),
 };
 
 }  // namespace

@@ -27,13 +27,34 @@ std::string lowered(std::string text) {
   return text;
 }
 
+// A case change hands back the operand itself when it has nothing to change.
+template <bool (*Changes)(char), char (*Change)(char)>
+int changed_case(interp* i, const Operands& ops) {
+  const std::string& text = ops[0];
+  if (std::none_of(text.begin(), text.end(), Changes)) {
+    korvaSetResult(i, ops.value(0));
+    return KORVA_OK;
+  }
+  std::string out = text;
+  for (char& c : out) c = Change(c);
+  return text_result(i, std::move(out));
+}
+
 int set_flag(interp* i, bool yes) {
   korvaSetResult(i, yes ? "1" : "0");
   return KORVA_OK;
 }
 
-int set_text(interp* i, const std::string& text) {
-  korvaSetResult(i, text);
+int set_text(interp* i, std::string&& text) { return text_result(i, std::move(text)); }
+
+// A part of operand `k`: the operand itself (shared) when it is the whole.
+int set_part(interp* i, const Operands& ops, size_t k, size_t from, size_t count) {
+  const std::string& text = ops[k];
+  if (from == 0 && count >= text.size()) {
+    korvaSetResult(i, ops.value(k));
+    return KORVA_OK;
+  }
+  korvaSetResult(i, korva::Value(std::string_view(text).substr(from, count)));
   return KORVA_OK;
 }
 
@@ -47,7 +68,7 @@ int trim(interp* i, const Operands& ops, Ends ends, const char* default_chars) {
     while (first < last && chars.find(text[first]) != std::string_view::npos) ++first;
   if (ends != Ends::left)
     while (last > first && chars.find(text[last - 1]) != std::string_view::npos) --last;
-  return set_text(i, text.substr(first, last - first));
+  return set_part(i, ops, 0, first, last - first);
 }
 
 // A bound of `range`: a position, or "end" for the last character.
@@ -68,16 +89,17 @@ bool append_bounded(std::string& out, std::string_view piece, size_t limit) {
 
 }  // namespace
 
-int text_tolower(interp* i, const std::string&, const Operands& ops) { return set_text(i, lowered(ops[0])); }
+int text_tolower(interp* i, const std::string&, const Operands& ops) {
+  return changed_case<is_upper, to_lower>(i, ops);
+}
 
 int text_toupper(interp* i, const std::string&, const Operands& ops) {
-  std::string text = ops[0];
-  for (char& c : text) c = to_upper(c);
-  return set_text(i, text);
+  return changed_case<is_lower, to_upper>(i, ops);
 }
 
 int text_length(interp* i, const std::string&, const Operands& ops) {
-  return set_text(i, std::to_string(static_cast<long>(ops[0].size())));
+  korvaSetResult(i, korva::Value::of_int(static_cast<int64_t>(ops[0].size())));
+  return KORVA_OK;
 }
 
 int text_isempty(interp* i, const std::string&, const Operands& ops) { return set_flag(i, ops[0].empty()); }
@@ -89,7 +111,7 @@ int text_trimright(interp* i, const std::string&, const Operands& ops) { return 
 int text_totitle(interp* i, const std::string&, const Operands& ops) {
   std::string text = lowered(ops[0]);
   if (!text.empty()) text[0] = to_upper(text[0]);
-  return set_text(i, text);
+  return set_text(i, std::move(text));
 }
 
 // A word is a run of characters between blanks, so "o'neil" and "it's" keep
@@ -101,7 +123,7 @@ int text_initcaps(interp* i, const std::string&, const Operands& ops) {
     if (word_start) c = to_upper(c);
     word_start = is_blank(c);
   }
-  return set_text(i, text);
+  return set_text(i, std::move(text));
 }
 
 int text_is_alpha(interp* i, const std::string&, const Operands& ops) {
@@ -121,7 +143,7 @@ int text_repeat(interp* i, const std::string& label, const Operands& ops) {
   std::string out;
   out.reserve(text.size() * static_cast<size_t>(count));
   for (int64_t k = 0; k < count; ++k) out += text;
-  return set_text(i, out);
+  return set_text(i, std::move(out));
 }
 
 int text_reverse(interp* i, const std::string&, const Operands& ops) {
@@ -135,7 +157,7 @@ int text_index(interp* i, const std::string& label, const Operands& ops) {
   int64_t at = 0;
   if (!text_int_operand(ops[1], at) || at < 0 || static_cast<uint64_t>(at) >= text.size())
     return text_invalid_argument(i, label);
-  return set_text(i, text.substr(static_cast<size_t>(at), 1));
+  return set_part(i, ops, 0, static_cast<size_t>(at), 1);
 }
 
 int text_range(interp* i, const std::string& label, const Operands& ops) {
@@ -147,7 +169,7 @@ int text_range(interp* i, const std::string& label, const Operands& ops) {
   first = std::max<int64_t>(first, 0);
   last = std::min(last, end);
   if (first > last) return set_text(i, "");
-  return set_text(i, text.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1)));
+  return set_part(i, ops, 0, static_cast<size_t>(first), static_cast<size_t>(last - first + 1));
 }
 
 // The text's lines become elements 0, 1, 2 ...: a line's CR LF or LF ending is
@@ -169,7 +191,8 @@ int text_toarray(interp* i, const std::string& label, const Operands& ops) {
       return KORVA_ERROR;
     from = lf == std::string::npos ? text.size() : lf + 1;
   }
-  return set_text(i, std::to_string(count));
+  korvaSetResult(i, korva::Value::of_int(count));
+  return KORVA_OK;
 }
 
 int text_replace(interp* i, const std::string& label, const Operands& ops) {
@@ -188,7 +211,7 @@ int text_replace(interp* i, const std::string& label, const Operands& ops) {
   std::string from = unescape ? korva::unescape_text(ops[1]) : ops[1];
   std::string to = unescape ? korva::unescape_text(ops[2]) : ops[2];
   // An empty pattern occurs everywhere and nowhere: the text stays as it is.
-  if (from.empty()) return set_text(i, text);
+  if (from.empty()) return set_part(i, ops, 0, 0, text.size());
   std::string out;
   size_t at = 0, limit = text_limit(i);
   for (size_t hit; (hit = text.find(from, at)) != std::string::npos; at = hit + from.size())
@@ -196,5 +219,5 @@ int text_replace(interp* i, const std::string& label, const Operands& ops) {
         !append_bounded(out, to, limit))
       return text_too_large(i, label);
   if (!append_bounded(out, std::string_view(text).substr(at), limit)) return text_too_large(i, label);
-  return set_text(i, out);
+  return set_text(i, std::move(out));
 }

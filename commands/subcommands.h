@@ -51,6 +51,11 @@ const SubcommandDef* korvaFindSubcommand(const SubcommandTable& table, const cha
 // handler with the row's private data, or `privdata` when the row has none.
 int korvaDispatchSubcommand(interp* i, const SubcommandTable& table, int argc, char** argv,
                             void* privdata = nullptr);
+// The same for a command written for values: a row with a value handler gets
+// the words as values, shared; every other row, a miss and a wrong count go
+// the text way above.
+int korvaDispatchSubcommandValues(interp* i, const SubcommandTable& table, int objc, const korva::Value* objv,
+                                  void* privdata = nullptr);
 
 // The wrong-word-count answer for `row` (argv as the command saw it): a last
 // word "/?" or "--help" prints "<command> <usage>"; any other count goes to
