@@ -43,7 +43,6 @@ int refuse(interp* i, const char* cmd, uintptr_t at, size_t n) {
                     static_cast<unsigned long>(at), static_cast<unsigned long>(n));
 }
 
-uintptr_t address_of(const Var* v) { return static_cast<uintptr_t>(std::strtoull(v->value.c_str(), nullptr, 10)); }
 
 bool is_struct_var(const Var* v) { return v && (v->type == VT_STRUCT || v->type == VT_FIELD); }
 
@@ -51,7 +50,7 @@ bool is_struct_var(const Var* v) { return v && (v->type == VT_STRUCT || v->type 
 bool location(interp* i, const char* cmd, const char* word, uintptr_t& at) {
   Var* v = korvaGetVar(i, word, -1);
   if (is_struct_var(v)) {
-    at = address_of(v);
+    at = korvaVarAddress(v);
     return true;
   }
   int64_t n = 0;
@@ -194,7 +193,7 @@ int cmd_addressof(interp* i, int, char** argv, void*) {
   Var* v = korvaGetVar(i, argv[1], -1);
   if (!v) return korvaError(i, argv[0], "Variable '%s' not found", argv[1]);
   if (!is_struct_var(v)) return korvaError(i, argv[0], "'%s' is not a struct or field: it has no address", argv[1]);
-  return answer(i, std::to_string(address_of(v)));
+  return answer(i, std::to_string(korvaVarAddress(v)));
 }
 
 int cmd_strptr(interp* i, int, char** argv, void*) {
@@ -202,7 +201,7 @@ int cmd_strptr(interp* i, int, char** argv, void*) {
   if (!v) return korvaError(i, argv[0], "Variable '%s' not found", argv[1]);
   if (v->type != VT_FIELD)
     return korvaError(i, argv[0], "'%s' is not a struct field: only fields keep their text at an address", argv[1]);
-  return answer(i, std::to_string(address_of(v)));
+  return answer(i, std::to_string(korvaVarAddress(v)));
 }
 
 // sizeof name|address: a struct's block size, a field's width, the length of

@@ -54,7 +54,7 @@ bool find_field(interp* i, const char* cmd, const char* name, bool write, FieldR
   }
   ref.root = root;
   ref.field = field;
-  ref.address = static_cast<uintptr_t>(std::strtoull(field->value.c_str(), nullptr, 10));
+  ref.address = korvaVarAddress(field);
   ref.width = field->length > 0 ? static_cast<size_t>(field->length) : 0;
   if (!ref.address || !korvaBlockContains(i, ref.address, ref.width)) {
     korvaReportError(i, "struct put: Invalid address at level %i in %s\r\n", korvaLevel(i), korvaProcName(i));

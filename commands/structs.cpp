@@ -230,7 +230,6 @@ Var* struct_root(interp* i, const char* name) {
   return v && v->type == VT_STRUCT && !v->value.empty() && v->length > 0 ? v : nullptr;
 }
 
-uintptr_t address_of(const Var* v) { return static_cast<uintptr_t>(std::strtoull(v->value.c_str(), nullptr, 10)); }
 
 int sub_copy(interp* i, int argc, char** argv) {
   if (argc < 4) return korvaWrongArgs(i, argc, argv);
@@ -256,14 +255,14 @@ int sub_copy(interp* i, int argc, char** argv) {
       return korvaReportError(i, "struct copy: Source struct (%li) differs from target (%li) at level %i in %s\r\n",
                               src->length, target->length, korvaLevel(i), korvaProcName(i)),
              KORVA_ERROR;
-    from = address_of(src);
+    from = korvaVarAddress(src);
   } else {
     from = static_cast<uintptr_t>(std::strtoull(source, nullptr, 10));
     // A bare number is used only when it names memory of a struct block.
     if (!from || !korvaBlockContains(i, from, n))
       return korvaError(i, "struct copy", "Source address '%s' is not inside a struct block", source);
   }
-  uintptr_t to = address_of(target);
+  uintptr_t to = korvaVarAddress(target);
   if (!korvaBlockContains(i, to, n) || !korvaBlockContains(i, from, n))
     return korvaError(i, "struct copy", "Invalid block address");
   std::memmove(reinterpret_cast<void*>(to), reinterpret_cast<const void*>(from), n);
@@ -274,7 +273,7 @@ int sub_copy(interp* i, int argc, char** argv) {
 int sub_clear(interp* i, int argc, char** argv) {
   if (argc < 3) return korvaWrongArgs(i, argc, argv);
   Var* v = korvaGetVar(i, argv[2], -1);
-  uintptr_t at = v ? address_of(v) : 0;
+  uintptr_t at = v ? korvaVarAddress(v) : 0;
   if (!v || !at || v->length <= 0 || !korvaBlockContains(i, at, static_cast<size_t>(v->length)))
     return korvaError(i, "struct clear", "Variable '%s' not found", argv[2]);
   std::memset(reinterpret_cast<void*>(at), 0, static_cast<size_t>(v->length));

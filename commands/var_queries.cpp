@@ -110,7 +110,7 @@ int cmd_dump(interp* i, int, char** argv, void*) {
   if (!v) return KORVA_ERROR;
   const Var* t = behind(v);
   if (t->type == VT_STRUCT) {
-    uintptr_t address = static_cast<uintptr_t>(std::strtoull(t->value.c_str(), nullptr, 10));
+    uintptr_t address = korvaVarAddress(t);
     size_t size = t->length > 0 ? static_cast<size_t>(t->length) : 0;
     if (!size || !korvaBlockContains(i, address, size))
       return korvaError(i, argv[0], "Struct '%s' has no block of its own", argv[1]);

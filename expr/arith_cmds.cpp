@@ -153,8 +153,8 @@ int binary_cmd(interp* i, int argc, const korva::Value* objv, void*) {
   char* argv[5] = {};
   for (int k = 0; k < argc && k < 4; ++k) argv[k] = const_cast<char*>(ints && k > 0 && k < 3 ? "" : objv[k].c_str());
   if (!ints) return binary_text<op>(i, argc, argv);
-  // The operand texts only for the division reports.
-  if (op == Op::div || op == Op::mod) argv[1] = const_cast<char*>(objv[1].c_str()), argv[2] = const_cast<char*>(objv[2].c_str());
+  // The operand texts only for the division report (an integer result's text is not written otherwise).
+  if (op == Op::div && b == 0) argv[1] = const_cast<char*>(objv[1].c_str()), argv[2] = const_cast<char*>(objv[2].c_str());
   return integer_path(i, op, argc, argv, a, b);
 }
 

@@ -106,16 +106,24 @@ bool expand(interp* i, std::string_view s, std::string& out, int depth) {
   return true;
 }
 
+// The text with the backslash of every backslash-blank pair dropped (an escaped
+// blank in a name or subscript stands for the blank).
+std::string without_escaped_spaces(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\\' && k + 1 < text.size() && text[k + 1] == ' ') continue;
+    out += text[k];
+  }
+  return out;
+}
+
 }  // namespace
 
 bool korvaExpandName(interp* i, std::string_view text, std::string& value) {
   std::string name;
   if (!expand(i, text, name, 0) || name.empty()) return false;
-  std::string ref = "$";
-  for (size_t k = 0; k < name.size(); ++k) {
-    if (name[k] == '\\' && k + 1 < name.size() && name[k + 1] == ' ') continue;
-    ref += name[k];
-  }
+  std::string ref = "$" + without_escaped_spaces(name);
   value.clear();
   return expand(i, ref, value, 0);
 }
@@ -123,11 +131,7 @@ bool korvaExpandName(interp* i, std::string_view text, std::string& value) {
 int evalResolveArray(interp* i, korvaParser* p, const char* name, std::string& out) {
   std::string_view sub = korva::trimmed(
       std::string_view(p->text + p->subscript[1], static_cast<size_t>(p->subscript[3])), " \t");
-  std::string copy;
-  for (size_t k = 0; k < sub.size(); ++k) {
-    if (sub[k] == '\\' && k + 1 < sub.size() && sub[k + 1] == ' ') continue;
-    copy += sub[k];
-  }
+  std::string copy = without_escaped_spaces(sub);
   if (korvaEval(i, copy.c_str(), 1) != KORVA_OK || i->result.empty()) {
     korvaReportError(i, "eval: Error parsing array subscript '%s' at level %i in %s\r\n", copy.c_str(),
                      korvaLevel(i), korvaProcName(i));

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -529,6 +530,14 @@ uintptr_t korvaBlockAlloc(interp* i, size_t size);
 void korvaBlockFree(interp* i, uintptr_t address);
 // True when [address, address + size) lies inside one allocated block.
 bool korvaBlockContains(interp* i, uintptr_t address, size_t size);
+// The address a struct root, field or pointer variable holds as its value
+// (decimal text, read as strtoull reads it; 0 when there is none). The text
+// is read once: the value keeps it as its integer form.
+inline uintptr_t korvaVarAddress(const Var* v) {
+  int64_t address = 0;
+  if (v->value.int_form(address)) return static_cast<uintptr_t>(address);
+  return static_cast<uintptr_t>(std::strtoull(v->value.c_str(), nullptr, 10));
+}
 // The text of a field variable: its bytes up to the first zero or its width.
 bool korvaFieldText(interp* i, const Var* field, std::string& out);
 // The member field record of a struct root: `member` is compared with the part

@@ -22,7 +22,6 @@ using BlockMap = std::map<uintptr_t, Block>;
 const char kBlocksKey = 0;
 BlockMap& blocks(interp* i) { return korvaExtension<BlockMap>(i, &kBlocksKey); }
 
-uintptr_t address_of(const Var* v) { return static_cast<uintptr_t>(std::strtoull(v->value.c_str(), nullptr, 10)); }
 
 const char* after_first_dot(const std::string& name) {
   size_t dot = name.find('.');
@@ -72,7 +71,7 @@ bool korvaBlockContains(interp* i, uintptr_t address, size_t size) {
 }
 
 bool korvaFieldText(interp* i, const Var* field, std::string& out) {
-  uintptr_t address = address_of(field);
+  uintptr_t address = korvaVarAddress(field);
   size_t width = field->length > 0 ? static_cast<size_t>(field->length) : 0;
   out.clear();
   if (!address || !korvaBlockContains(i, address, width)) return false;
@@ -114,7 +113,7 @@ int korvaStructRelease(interp* i, Var* root, bool remove_fields) {
     delete root->members;
     root->members = nullptr;
   }
-  korvaBlockFree(i, address_of(root));
+  korvaBlockFree(i, korvaVarAddress(root));
   root->value.clear();
   return KORVA_OK;
 }
