@@ -37,7 +37,7 @@ Var* get_var(interp* i, const char* name, int scope) noexcept {
 }
 
 int set_var_routine(interp* i, const char* name, const char* value) noexcept {
-  return without_exceptions(KORVA_ERROR, [&] { return i && name ? set_var(i, name, value ? value : "") : KORVA_ERROR; });
+  return without_exceptions<int>(KORVA_ERROR, [&] { return i && name ? set_var(i, name, value ? value : "") : KORVA_ERROR; });
 }
 
 char* str_append(char** s, const char* text, long max_length) {
@@ -144,7 +144,7 @@ int array_get_element(interp* i, const char* array, const char* key, char** valu
 
 int array_set_element(interp* i, const char* array, const char* key, const char* value, int, int, int) noexcept {
   if (!i || !array || !key) return KORVA_ERROR;
-  return without_exceptions(KORVA_ERROR,
+  return without_exceptions<int>(KORVA_ERROR,
                             [&] { return korvaArrayElementSet(i, array, key, value ? value : "", false, false); });
 }
 
@@ -181,7 +181,7 @@ int unset_var(interp* i, const char* name) noexcept {
 
 int set_var_ex(interp* i, const char* name, const char* value, int) noexcept {
   if (!i || !name) return KORVA_ERROR;
-  return without_exceptions(KORVA_ERROR, [&] { return korvaAccessVar(i, name, value ? value : "", 1); });
+  return without_exceptions<int>(KORVA_ERROR, [&] { return korvaAccessVar(i, name, value ? value : "", 1); });
 }
 
 const korva_common_routines kRoutines = {
