@@ -1,7 +1,8 @@
 // Reading lines typed at the terminal for the interactive command line: a
 // prompt, editing keys and a history recalled with the arrow keys (libedit),
-// kept in a file between sessions. Built into the korva program only; where
-// libedit was missing at build time the lines are read plainly, without
+// kept in a file between sessions. Built into the korva program only. libedit
+// is loaded when the first editor is made; where it is not installed (or its
+// header was missing at build time) the lines are read plainly, without
 // editing or history.
 #pragma once
 
@@ -25,7 +26,8 @@ class LineEditor {
 // `history_file` (empty: no file) and saved there after each line.
 std::unique_ptr<LineEditor> make_line_editor(const std::string& history_file);
 
-// Whether this build edits lines (false: plain reading, no history).
+// Whether lines are edited here (false: plain reading, no history); loads
+// libedit when it is not loaded yet.
 bool line_editing_available();
 
 }  // namespace platform

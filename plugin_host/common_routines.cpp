@@ -14,16 +14,30 @@
 
 namespace {
 
+// A routine runs inside a plug-in's call, and the plug-in may carry a C++
+// runtime of its own (the korva program links its copy in): no exception may
+// unwind into the plug-in's frames. An allocation failure answers `failed`.
+template <typename R, typename Body>
+R without_exceptions(R failed, Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return failed;
+  }
+}
+
 char* copy_c(const std::string& s) {
   char* p = static_cast<char*>(std::malloc(s.size() + 1));
   if (p) std::memcpy(p, s.c_str(), s.size() + 1);
   return p;
 }
 
-Var* get_var(interp* i, const char* name, int scope) { return i ? korvaGetVar(i, name, scope) : nullptr; }
+Var* get_var(interp* i, const char* name, int scope) noexcept {
+  return without_exceptions<Var*>(nullptr, [&] { return i ? korvaGetVar(i, name, scope) : nullptr; });
+}
 
-int set_var_routine(interp* i, const char* name, const char* value) {
-  return i && name ? set_var(i, name, value ? value : "") : KORVA_ERROR;
+int set_var_routine(interp* i, const char* name, const char* value) noexcept {
+  return without_exceptions<int>(KORVA_ERROR, [&] { return i && name ? set_var(i, name, value ? value : "") : KORVA_ERROR; });
 }
 
 char* str_append(char** s, const char* text, long max_length) {
@@ -64,7 +78,9 @@ Command* command_table_search(Command* table, long count, const char* name, int)
   return nullptr;
 }
 
-Command* get_command(interp* i, const char* name) { return i ? korvaGetCommand(i, name) : nullptr; }
+Command* get_command(interp* i, const char* name) noexcept {
+  return without_exceptions<Command*>(nullptr, [&] { return i ? korvaGetCommand(i, name) : nullptr; });
+}
 
 void free_argv(char*** argv, int count) {
   if (!argv || !*argv) return;
@@ -87,23 +103,28 @@ char** make_argv(const std::vector<std::string>& words) {
   return v;
 }
 
-int tokenise_to_argv(const char* text, char*** argv, int) {
+int tokenise_to_argv(const char* text, char*** argv, int) noexcept {
   if (!argv) return 0;
   *argv = nullptr;
-  std::vector<std::string> words;
-  korva::list_split_words(text ? text : "", words);
-  *argv = make_argv(words);
-  return *argv ? static_cast<int>(words.size()) : 0;
+  return without_exceptions(0, [&] {
+    std::vector<std::string> words;
+    korva::list_split_words(text ? text : "", words);
+    *argv = make_argv(words);
+    return *argv ? static_cast<int>(words.size()) : 0;
+  });
 }
 
-void set_result(interp* i, const char* text, long length) {
-  if (i) korvaSetResult(i, text, length);
+void set_result(interp* i, const char* text, long length) noexcept {
+  without_exceptions(false, [&] {
+    if (i) korvaSetResult(i, text, length);
+    return true;
+  });
 }
 
 void* host_alloc(size_t size) { return std::malloc(size ? size : 1); }
 void host_free(void* block) { std::free(block); }
 
-int array_get_element(interp* i, const char* array, const char* key, char** value, int) {
+int get_element(interp* i, const char* array, const char* key, char** value) {
   if (!i || !array || !key) return 0;
   if (*array == '$') ++array;
   Var* v = korvaGetVar(i, array, -1);
@@ -117,9 +138,14 @@ int array_get_element(interp* i, const char* array, const char* key, char** valu
   return 1;
 }
 
-int array_set_element(interp* i, const char* array, const char* key, const char* value, int, int, int) {
+int array_get_element(interp* i, const char* array, const char* key, char** value, int) noexcept {
+  return without_exceptions(0, [&] { return get_element(i, array, key, value); });
+}
+
+int array_set_element(interp* i, const char* array, const char* key, const char* value, int, int, int) noexcept {
   if (!i || !array || !key) return KORVA_ERROR;
-  return korvaArrayElementSet(i, array, key, value ? value : "", false, false);
+  return without_exceptions<int>(KORVA_ERROR,
+                            [&] { return korvaArrayElementSet(i, array, key, value ? value : "", false, false); });
 }
 
 int argv_append(char*** dest, int dest_count, char** src, int src_count, int) {
@@ -137,7 +163,7 @@ int argv_append(char*** dest, int dest_count, char** src, int src_count, int) {
   return n;
 }
 
-int unset_var(interp* i, const char* name) {
+int forget_var(interp* i, const char* name) {
   if (!i || !name || !i->callframe) return 0;
   bool global = name[0] == ':' && name[1] == ':';
   if (global) name += 2;
@@ -149,9 +175,13 @@ int unset_var(interp* i, const char* name) {
   return frame->variables.erase(v) ? 1 : 0;
 }
 
-int set_var_ex(interp* i, const char* name, const char* value, int) {
+int unset_var(interp* i, const char* name) noexcept {
+  return without_exceptions(0, [&] { return forget_var(i, name); });
+}
+
+int set_var_ex(interp* i, const char* name, const char* value, int) noexcept {
   if (!i || !name) return KORVA_ERROR;
-  return korvaAccessVar(i, name, value ? value : "", 1);
+  return without_exceptions<int>(KORVA_ERROR, [&] { return korvaAccessVar(i, name, value ? value : "", 1); });
 }
 
 const korva_common_routines kRoutines = {

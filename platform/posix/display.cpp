@@ -124,8 +124,14 @@ size_t tell_on_terminal(const MessageBoxRequest& r) {
   }
 }
 
-void take_text(void* context, const char* text, size_t length) {
-  static_cast<std::string*>(context)->assign(text, length);
+// Called from inside the module, which may carry its own C++ runtime: no
+// exception may unwind into it. Text that does not fit in memory is dropped.
+void take_text(void* context, const char* text, size_t length) noexcept {
+  try {
+    static_cast<std::string*>(context)->assign(text, length);
+  } catch (...) {
+    static_cast<std::string*>(context)->clear();
+  }
 }
 
 ClipboardAnswer clipboard_answer(int answer) {

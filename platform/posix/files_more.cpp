@@ -12,8 +12,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/posix/fd_io.h"
@@ -169,25 +169,42 @@ bool disk_space(const std::string& path, DiskSpace& space, std::string& reason) 
   return true;
 }
 
+namespace {
+
+// The words of a line, split at spaces and tabs.
+std::vector<std::string_view> blank_separated(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t k = 0;
+  while (k < line.size()) {
+    while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
+    size_t from = k;
+    while (k < line.size() && line[k] != ' ' && line[k] != '\t') ++k;
+    if (k > from) words.push_back(line.substr(from, k - from));
+  }
+  return words;
+}
+
+}  // namespace
+
 // The mount table line whose device is the path's device names the type:
 // "id parent major:minor root mount-point options [tags] - type source ...".
 bool file_system_type(const std::string& path, std::string& type, std::string& reason) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return fail(reason, errno);
-  std::ifstream table("/proc/self/mountinfo");
-  if (!table) return fail(reason, ENOENT);
+  std::string table, unread;
+  if (!read_file("/proc/self/mountinfo", table, unread)) return fail(reason, ENOENT);
   const std::string device = std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
-  std::string line;
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string id, parent, dev, word;
-    fields >> id >> parent >> dev;
-    if (dev != device) continue;
-    while (fields >> word && word != "-") {
-    }
-    if (fields >> word) {
-      type = word;
-      return true;
+  for (size_t start = 0; start < table.size();) {
+    size_t end = table.find('\n', start);
+    if (end == std::string::npos) end = table.size();
+    std::vector<std::string_view> words = blank_separated(std::string_view(table).substr(start, end - start));
+    start = end + 1;
+    if (words.size() < 3 || words[2] != device) continue;
+    for (size_t k = 3; k + 1 < words.size(); ++k) {
+      if (words[k] == "-") {
+        type = std::string(words[k + 1]);
+        return true;
+      }
     }
   }
   // Some file systems (btrfs subvolumes) report devices the mount table does

@@ -1,4 +1,4 @@
-// The line editor: libedit when the build found it, plain reading otherwise.
+// The line editor: libedit when it can be loaded, plain reading otherwise.
 #include "platform/line_editor.h"
 
 #include <cerrno>
@@ -7,8 +7,9 @@
 #include <utility>
 
 #ifdef KORVA_HAVE_LIBEDIT
-#include <histedit.h>
 #include <locale.h>
+
+#include "platform/posix/libedit_library.h"
 #endif
 
 namespace platform {
@@ -73,25 +74,27 @@ class UserCharset {
 
 class LibeditLineEditor : public LineEditor {
  public:
-  explicit LibeditLineEditor(std::string history_file) : file_(std::move(history_file)) {
+  LibeditLineEditor(const LibeditLibrary& lib, std::string history_file)
+      : lib_(lib), file_(std::move(history_file)) {
     UserCharset charset;
-    history_ = history_init();
+    history_ = lib_.history_init();
+    if (!history_) return;
     HistEvent ev;
-    history(history_, &ev, H_SETSIZE, 1000);
-    history(history_, &ev, H_SETUNIQUE, 1);  // the same line twice in a row is kept once
-    if (!file_.empty()) history(history_, &ev, H_LOAD, file_.c_str());  // none yet is fine
-    el_ = el_init("korva", stdin, stdout, stderr);
+    lib_.history(history_, &ev, H_SETSIZE, 1000);
+    lib_.history(history_, &ev, H_SETUNIQUE, 1);  // the same line twice in a row is kept once
+    if (!file_.empty()) lib_.history(history_, &ev, H_LOAD, file_.c_str());  // none yet is fine
+    el_ = lib_.el_init("korva", stdin, stdout, stderr);
     if (!el_) return;
-    el_set(el_, EL_CLIENTDATA, this);
-    el_set(el_, EL_PROMPT, &LibeditLineEditor::prompt_of);
-    el_set(el_, EL_EDITOR, "emacs");
-    el_set(el_, EL_HIST, history, history_);
-    el_set(el_, EL_SIGNAL, 1);  // the terminal is put back before a signal ends us
-    el_source(el_, nullptr);    // the user's ~/.editrc, when there is one
+    lib_.el_set(el_, EL_CLIENTDATA, this);
+    lib_.el_set(el_, EL_PROMPT, &LibeditLineEditor::prompt_of);
+    lib_.el_set(el_, EL_EDITOR, "emacs");
+    lib_.el_set(el_, EL_HIST, lib_.history, history_);
+    lib_.el_set(el_, EL_SIGNAL, 1);  // the terminal is put back before a signal ends us
+    lib_.el_source(el_, nullptr);    // the user's ~/.editrc, when there is one
   }
   ~LibeditLineEditor() override {
-    if (el_) el_end(el_);
-    history_end(history_);
+    if (el_) lib_.el_end(el_);
+    if (history_) lib_.history_end(history_);
   }
   bool ready() const { return el_ != nullptr; }
   LibeditLineEditor(const LibeditLineEditor&) = delete;
@@ -103,7 +106,7 @@ class LibeditLineEditor : public LineEditor {
     for (;;) {
       int count = 0;
       errno = 0;
-      const char* got = el_gets(el_, &count);
+      const char* got = lib_.el_gets(el_, &count);
       if (!got && count < 0 && errno == EINTR) continue;  // a window resize, say
       if (!got || count <= 0) return false;
       line.assign(got, static_cast<size_t>(count));
@@ -114,17 +117,18 @@ class LibeditLineEditor : public LineEditor {
 
   void remember(const std::string& line) override {
     HistEvent ev;
-    history(history_, &ev, H_ENTER, line.c_str());
-    if (!file_.empty()) history(history_, &ev, H_SAVE, file_.c_str());  // a failure changes nothing here
+    lib_.history(history_, &ev, H_ENTER, line.c_str());
+    if (!file_.empty()) lib_.history(history_, &ev, H_SAVE, file_.c_str());  // a failure changes nothing here
   }
 
  private:
   static char* prompt_of(EditLine* el) {
     void* self = nullptr;
-    el_get(el, EL_CLIENTDATA, &self);
+    libedit_library()->el_get(el, EL_CLIENTDATA, &self);
     return const_cast<char*>(static_cast<LibeditLineEditor*>(self)->prompt_.c_str());
   }
 
+  const LibeditLibrary& lib_;
   std::string file_;
   std::string prompt_;
   History* history_ = nullptr;
@@ -137,18 +141,19 @@ class LibeditLineEditor : public LineEditor {
 
 std::unique_ptr<LineEditor> make_line_editor(const std::string& history_file) {
 #ifdef KORVA_HAVE_LIBEDIT
-  auto editor = std::make_unique<LibeditLineEditor>(history_file);
-  if (editor->ready()) return editor;
-  return std::make_unique<PlainLineEditor>();
+  if (const LibeditLibrary* lib = libedit_library()) {
+    auto editor = std::make_unique<LibeditLineEditor>(*lib, history_file);
+    if (editor->ready()) return editor;
+  }
 #else
   (void)history_file;
-  return std::make_unique<PlainLineEditor>();
 #endif
+  return std::make_unique<PlainLineEditor>();
 }
 
 bool line_editing_available() {
 #ifdef KORVA_HAVE_LIBEDIT
-  return true;
+  return libedit_library() != nullptr;
 #else
   return false;
 #endif

@@ -112,6 +112,39 @@ TEST(InteractiveSession, RunsWithoutAWritableHistory) {
   EXPECT_FALSE(fs::exists(blocker + "/state"));
 }
 
+// Where libedit cannot be loaded (here a file of that name that is no
+// library, found first through LD_LIBRARY_PATH) the lines are read plainly:
+// the same prompts and commands, no history written.
+TEST(InteractiveSession, WithoutLibeditTheLinesAreReadPlainly) {
+  Home home("korva_repl_plain");
+  fs::create_directories(home.path() + "/lib");
+  std::ofstream(home.path() + "/lib/libedit.so.2") << "not a library\n";
+  auto env = session_env(home, home.state());
+  env.emplace_back("LD_LIBRARY_PATH", home.path() + "/lib");
+  TerminalSession s(kKorva, {}, env);
+  ASSERT_TRUE(s.expect("% ")) << s.output();
+  s.type("proc f {} {\r");
+  ASSERT_TRUE(s.expect("> ")) << s.output();
+  s.type("return plain-[+ 1 2] }\r");
+  ASSERT_TRUE(s.expect("% ")) << s.output();
+  s.type("puts [f]\r");
+  EXPECT_TRUE(s.expect("plain-3\r\n")) << s.output();
+  ASSERT_TRUE(s.expect("% ")) << s.output();
+  s.type("exit 4\r");
+  EXPECT_EQ(s.wait_exit(), 4) << s.output();
+  EXPECT_EQ(s.output().find("libedit"), std::string::npos) << s.output();
+  EXPECT_FALSE(fs::exists(home.state() + "/korva/history"));
+}
+
+// A script never maps libedit: it is loaded for an interactive session only.
+TEST(InteractiveSession, AScriptRunDoesNotLoadLibedit) {
+  ProgramRun r = run_program(kKorva, {},
+                             "set m [readfile /proc/self/maps]\n"
+                             "puts \"[string match *libc.so* $m] [string match *libedit* $m]\"\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "1 0\n");  // the maps were read, and libedit is not among them
+}
+
 // Standard input that is no terminal is still a script, run whole.
 TEST(InteractiveSession, PipedInputIsAScript) {
   ProgramRun r = run_program(kKorva, {}, "proc f {} {\n  return 5\n}\nputs [f]\n+ 1 1\n");
