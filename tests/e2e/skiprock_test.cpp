@@ -308,6 +308,15 @@ TEST_F(Skiprock, PreviewDrawsInsideTheGivenWindow) {
   }
 }
 
+// How soon after a stop signal the window must be gone: the rest of the frame
+// being drawn, leaving the loop, closing the window. A sanitizer build runs a
+// frame several times slower, and the tests run two at a time.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kQuickEndMs = 250;
+#else
+constexpr long kQuickEndMs = 100;
+#endif
+
 TEST_F(Skiprock, UnderTheDaemonASignalEndsItCleanlyAndQuickly) {
   struct Case {
     const char* name;
@@ -354,7 +363,7 @@ TEST_F(Skiprock, UnderTheDaemonASignalEndsItCleanlyAndQuickly) {
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     if (!c.full_count) {
-      EXPECT_LT(took.count(), 100) << "ms from the signal to the window's end";
+      EXPECT_LT(took.count(), kQuickEndMs) << "ms from the signal to the window's end";
     }
     EXPECT_EQ(child_size(daemon), "0 children");  // its window is gone
   }
