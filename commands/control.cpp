@@ -16,9 +16,7 @@ namespace {
 
 int cmd_if(interp* i, int argc, const korva::Value* argv, void*) {
   if (argc < 3 || argc == 4 || argc == 7) {
-    std::vector<char*> words;
-    for (int k = 0; k < argc; ++k) words.push_back(const_cast<char*>(argv[k].c_str()));
-    words.push_back(nullptr);
+    std::vector<char*> words = korvaTextWords(argc, argv);
     return korvaWrongArgs(i, argc, words.data());
   }
   korva::Value outcome;

@@ -78,9 +78,7 @@ int cmd_lindex(interp* i, int argc, const korva::Value* objv, void*) {
     korvaSetResult(i, elements[static_cast<size_t>(at)]);
     return KORVA_OK;
   }
-  std::vector<char*> argv;
-  for (int k = 0; k < argc; ++k) argv.push_back(const_cast<char*>(objv[k].c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = korvaTextWords(argc, objv);
   return lindex_text(i, argc, argv.data());
 }
 

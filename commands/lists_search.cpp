@@ -87,18 +87,9 @@ size_t sorted_find(const std::vector<korva::Value>& elements, size_t start, cons
   return elements.size();
 }
 
-// The words as C strings, for the option readers.
-std::vector<char*> word_texts(int argc, const korva::Value* objv) {
-  std::vector<char*> argv;
-  argv.reserve(static_cast<size_t>(argc) + 1);
-  for (int k = 0; k < argc; ++k) argv.push_back(const_cast<char*>(objv[k].c_str()));
-  argv.push_back(nullptr);
-  return argv;
-}
-
 // Searches the list form kept with the list value.
 int cmd_lsearch(interp* i, int argc, const korva::Value* objv, void*) {
-  std::vector<char*> argv = word_texts(argc, objv);
+  std::vector<char*> argv = korvaTextWords(argc, objv);
   SearchOptions o;
   int k = 0;
   if (!read_search_options(argc, argv.data(), o, k) || argc - k != 2)
@@ -137,7 +128,7 @@ int cmd_lsearch(interp* i, int argc, const korva::Value* objv, void*) {
 // in, ni and index: the position of the first element that matches the
 // value, -1 when none does; false after a report.
 bool find_member(interp* i, int argc, const korva::Value* objv, long& position) {
-  std::vector<char*> argv = word_texts(argc, objv);
+  std::vector<char*> argv = korvaTextWords(argc, objv);
   Matcher m;
   for (int k = 3; k < argc; ++k) {
     if (!std::strcmp(argv[k], "-glob")) m.mode = Matcher::Mode::glob;

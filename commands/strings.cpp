@@ -143,9 +143,7 @@ int run_text(interp* i, int argc, const korva::Value* objv, void*) {
   std::string name = bind_variable(i, Use, MinOperands, ops);
   int count = static_cast<int>(ops.size());
   if (count < MinOperands || count > MaxOperands) {
-    std::vector<char*> argv;
-    for (int k = 0; k < argc; ++k) argv.push_back(const_cast<char*>(objv[k].c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = korvaTextWords(argc, objv);
     return korvaSubcommandWrongCount(i, kStringTable, *korvaFindSubcommand(kStringTable, objv[1].c_str()), argc,
                                      argv.data());
   }

@@ -74,9 +74,6 @@ int korvaDispatchSubcommandValues(interp* i, const SubcommandTable& table, int o
   int words = whole ? objc : objc - 1;
   if (row && row->value_handler && words >= row->min_words && (row->max_words < 0 || words <= row->max_words))
     return row->value_handler(i, words, whole ? objv : objv + 1, row->privdata ? row->privdata : privdata);
-  std::vector<char*> argv;
-  argv.reserve(static_cast<size_t>(objc) + 1);
-  for (int k = 0; k < objc; ++k) argv.push_back(const_cast<char*>(objv[k].c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = korvaTextWords(objc, objv);
   return korvaDispatchSubcommand(i, table, objc, argv.data(), privdata);
 }

@@ -200,7 +200,7 @@ int relational_cmd(interp* i, int argc, const korva::Value* objv, void*) {
     int c = std::strcmp(as_text(argv[1]), as_text(argv[2]));  // unsigned byte order
     r = compare(rel, c, 0);
   }
-  korvaSetResult(i, r ? "1" : "0");
+  korvaSetResult(i, korva::Value::of_int(r ? 1 : 0));
   return KORVA_OK;
 }
 

@@ -218,9 +218,7 @@ int increment_cmd(interp* i, int argc, const korva::Value* objv, void*) {
       return KORVA_OK;
     }
   }
-  std::vector<char*> argv;
-  for (int k = 0; k < argc; ++k) argv.push_back(const_cast<char*>(objv[k].c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> argv = korvaTextWords(argc, objv);
   return increment_text<direction>(i, argc, argv.data());
 }
 

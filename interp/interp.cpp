@@ -316,6 +316,14 @@ bool korvaSpendBudgetSlow(interp* i, const char* who) {
   return false;
 }
 
+std::vector<char*> korvaTextWords(int objc, const korva::Value* objv) {
+  std::vector<char*> argv;
+  argv.reserve(static_cast<size_t>(objc) + 1);
+  for (int k = 0; k < objc; ++k) argv.push_back(const_cast<char*>(objv[k].c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
 int korvaCallValueHandler(interp* i, korvaValueCmdFunc f, int argc, char** argv, void* privdata) {
   std::vector<korva::Value> objv;
   objv.reserve(static_cast<size_t>(argc));

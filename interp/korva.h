@@ -387,6 +387,9 @@ struct CommandDef {
 
 // Runs a value handler for a caller that holds the words as text.
 int korvaCallValueHandler(interp* i, korvaValueCmdFunc f, int argc, char** argv, void* privdata);
+// The other way: a value handler's words as the null-terminated text vector a
+// text routine takes (the texts are the values' own, not copies).
+std::vector<char*> korvaTextWords(int objc, const korva::Value* objv);
 template <korvaValueCmdFunc F>
 int korvaTextAdapter(interp* i, int argc, char** argv, void* privdata) {
   return korvaCallValueHandler(i, F, argc, argv, privdata);
