@@ -505,6 +505,11 @@ int variable_word(interp* i, ParserAt& parser, const korvaCompiledWord& word, co
       out = v->value;
       return 0;
     }
+  } else if (!extra.pieces.empty() && korvaExpandNamePieces(i, extra.pieces, out)) {
+    return 0;
+  } else if (t.subscript[0] != 0 && t.subscript[3] > 0 && !word.name.empty() && word.name[0] != '$' &&
+             word.name[0] != '{' && korvaReadCompiledElement(i, parser.text(), t, extra, word.name, out)) {
+    return 0;
   }
   return korvaSubstituteVariable(i, &parser.at(t), word.name, out);
 }
@@ -519,7 +524,8 @@ int joined_word(interp* i, ParserAt& parser, const korvaTokenStream& s, const ko
     const korva::Value* whole = &extra.literal;  // the piece as a value, when it is one
     if (t.type == PT_VAR) {
       w.token.assign(piece);
-      if (korvaSubstituteVariable(i, &parser.at(t), w.token, w.value)) {
+      if ((extra.pieces.empty() || !korvaExpandNamePieces(i, extra.pieces, w.value)) &&
+          korvaSubstituteVariable(i, &parser.at(t), w.token, w.value)) {
         korvaSetResult(i, "", 0);
         return KORVA_ERROR;
       }

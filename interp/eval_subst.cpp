@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "interp/internal/eval_internal.h"
+#include "interp/internal/token_cache.h"
 #include "support/trim.h"
 
 namespace {
@@ -126,6 +127,77 @@ bool korvaExpandName(interp* i, std::string_view text, std::string& value) {
   std::string ref = "$" + without_escaped_spaces(name);
   value.clear();
   return expand(i, ref, value, 0);
+}
+
+bool korvaExpandNamePieces(interp* i, const std::vector<korvaNamePiece>& pieces, korva::Value& value) {
+  std::string name;
+  for (const korvaNamePiece& piece : pieces) {
+    if (!piece.variable) {
+      name += piece.text;
+      continue;
+    }
+    Var* v = korvaGetVarCached(i, piece.text.c_str(), piece.cache);
+    if (!v || v->type != VT_AUTO || v->pointer) return false;
+    name += v->value.view();
+  }
+  // The name is then read as "$name" is: whole, when nothing in it starts a
+  // group, a subscript or another reference.
+  if (name.empty()) return false;
+  for (char c : name)
+    if (!is_ref_name_char(c) || c == '{' || c == '}') return false;
+  if (korvaAccessVarValue(i, name.c_str(), nullptr, 0) != KORVA_OK) return false;
+  value = i->result;
+  return true;
+}
+
+namespace {
+
+// The key a compiled subscript stands for: its one word, made of literal
+// tokens and plain variables; false for anything else.
+bool compiled_key(interp* i, std::string_view text, const korvaTokenStream& s, std::string& key) {
+  if (!s.compiled || s.commands.size() != 1 || s.commands[0].words != 1) return false;
+  const korvaCompiledWord& word = s.words[static_cast<size_t>(s.commands[0].first_word)];
+  if (word.kind != korvaCompiledWord::literal && word.kind != korvaCompiledWord::variable &&
+      word.kind != korvaCompiledWord::joined)
+    return false;
+  for (int32_t n = word.token; n <= word.last_token; ++n) {
+    const korvaCachedToken& t = s.tokens[static_cast<size_t>(n)];
+    korvaTokenExtra& extra = s.extra[static_cast<size_t>(n)];
+    std::string_view piece = text.substr(static_cast<size_t>(t.start), static_cast<size_t>(t.end - t.start + 1));
+    if (t.type == PT_ESC || t.type == PT_STR) {
+      key += piece;
+      continue;
+    }
+    if (t.type != PT_VAR || t.subscript[0] != 0 || piece.empty() || piece[0] == '$' || piece[0] == '{') return false;
+    std::string name(piece);
+    Var* v = korvaGetVarCached(i, name.c_str(), extra.var);
+    if (!v || v->type == VT_FIELD) return false;
+    key += v->value.view();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool korvaReadCompiledElement(interp* i, const char* script, const korvaCachedToken& t, korvaTokenExtra& extra,
+                              const std::string& name, korva::Value& value) {
+  // "$a(i).x" reads a struct member: the text's own reading decides.
+  if (t.len > 0 && script[t.next] == '.') return false;
+  std::string_view sub = korva::trimmed(
+      std::string_view(script + t.subscript[1], static_cast<size_t>(t.subscript[3])), " \t");
+  if (sub.find('\\') != std::string_view::npos) return false;
+  if (!extra.nested_tried) {
+    extra.nested_tried = true;
+    extra.nested = korvaRecordTokens(sub);
+  }
+  std::string key;
+  if (!extra.nested || !compiled_key(i, sub, *extra.nested, key) || key.empty()) return false;
+  Var* array = korvaGetVarCached(i, name.c_str(), extra.var);
+  if (array && array->link && array->link->type == VT_ARRAY) array = array->link;
+  std::string text;
+  if (!array || array->type != VT_ARRAY || !korvaArrayGet(i, array, key.c_str(), text)) return false;
+  value = std::move(text);
+  return true;
 }
 
 int evalResolveArray(interp* i, korvaParser* p, const char* name, std::string& out) {

@@ -11,6 +11,41 @@ namespace {
 constexpr size_t kMaxText = 64 * 1024;
 constexpr size_t kMaxBytes = 2 * 1024 * 1024;
 
+bool is_plain_name_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':';
+}
+
+// Splits the text of a "${...}" reference token ("{${s}.x}") into literal text
+// and "${name}" pieces naming plain variables; false for any other shape
+// (nested groups, "$name" without braces, backslashes, subscripts), which
+// the evaluator expands from the text.
+bool read_name_pieces(std::string_view token, std::vector<korvaNamePiece>& pieces) {
+  if (token.size() < 2 || token.front() != '{' || token.back() != '}') return false;
+  std::string_view inner = token.substr(1, token.size() - 2);
+  for (size_t k = 0; k < inner.size();) {
+    char c = inner[k];
+    if (c == '{' || c == '}' || c == '\\') return false;
+    if (c != '$') {
+      if (pieces.empty() || pieces.back().variable) pieces.emplace_back();
+      pieces.back().text += c;
+      ++k;
+      continue;
+    }
+    if (k + 1 >= inner.size() || inner[k + 1] != '{') return false;
+    size_t close = inner.find('}', k + 2);
+    if (close == std::string_view::npos || close == k + 2) return false;
+    std::string_view name = inner.substr(k + 2, close - k - 2);
+    for (char n : name)
+      if (!is_plain_name_char(n)) return false;
+    korvaNamePiece piece;
+    piece.text.assign(name);
+    piece.variable = true;
+    pieces.push_back(std::move(piece));
+    k = close + 1;
+  }
+  return !pieces.empty();
+}
+
 // Builds the command list of a recorded stream when every word is one token;
 // leaves `compiled` false otherwise. The words are grouped exactly as the
 // evaluator groups tokens: a separator or a line end starts a new word.
@@ -35,6 +70,7 @@ void compile(std::string_view text, korvaTokenStream& s) {
     prev = type;
     if (type != PT_VAR && type != PT_CMD && type != PT_ESC && type != PT_STR) return;
     std::string_view token = text.substr(static_cast<size_t>(t.start), static_cast<size_t>(t.end - t.start + 1));
+    if (type == PT_VAR && t.subscript[0] == 0 && !read_name_pieces(token, s.extra[k].pieces)) s.extra[k].pieces.clear();
     if (type == PT_ESC || type == PT_STR || (type == PT_CMD && !token.empty() && token[0] >= '0' && token[0] <= '9'))
       s.extra[k].literal = korva::Value(token);
     if (!new_word) {

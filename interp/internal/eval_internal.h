@@ -3,12 +3,25 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "interp/korva.h"
 #include "interp/internal/parser.h"
 
 // Expands the text of a "${...}" or "$$name" reference into a variable's value.
 bool korvaExpandName(interp* i, std::string_view text, std::string& value);
+// The same for a name compiled into pieces (see korvaNamePiece); false
+// whenever the text's own expansion is needed (it also reports the errors).
+struct korvaNamePiece;
+bool korvaExpandNamePieces(interp* i, const std::vector<korvaNamePiece>& pieces, korva::Value& value);
+// The array element a variable token of a compiled script names ("$a(k$i)"),
+// read through the subscript's own recorded stream when it is one word of
+// literal text and plain variables; false whenever the text's own reading is
+// needed (it also reports the errors).
+struct korvaCachedToken;
+struct korvaTokenExtra;
+bool korvaReadCompiledElement(interp* i, const char* script, const korvaCachedToken& t, korvaTokenExtra& extra,
+                              const std::string& name, korva::Value& value);
 // The value a PT_VAR token (text t) stands for; 1 after reporting an error.
 int korvaSubstituteVariable(interp* i, korvaParser* p, const std::string& t, korva::Value& out);
 // Reads the array element a PT_VAR token with a subscript names.

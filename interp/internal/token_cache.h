@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,13 +24,23 @@ struct korvaCachedToken {
 
 struct korvaCaches;
 
+// One piece of a "${...}" name read at compile time: literal text, or a
+// variable named directly (with its remembered lookup).
+struct korvaNamePiece {
+  std::string text;
+  bool variable = false;
+  mutable korvaVarCache cache;
+};
+
+
 // What evaluations of a recorded stream learn about one token and keep for
 // the next ones (the stream is shared; these are filled in as it runs).
 struct korvaTokenExtra {
   // A literal token's text as one value every evaluation shares.
   korva::Value literal;
   // A bracketed command: the bracket ends the recording scan found inside it
-  // (null: none), and its own recorded stream once it has run.
+  // (null: none), and its own recorded stream once it has run. A variable
+  // with a subscript: the subscript's recorded stream once it has been read.
   std::shared_ptr<const korvaBracketEnds> ends;
   long base = 0;
   std::shared_ptr<const struct korvaTokenStream> nested;
@@ -40,6 +51,9 @@ struct korvaTokenExtra {
   Command* command = nullptr;
   // A variable word: its last lookup (see korvaVarCache).
   korvaVarCache var;
+  // A "${...}" name made of literal text and plain variables ("${${s}.x}",
+  // "${s}"): its pieces (empty for every other token).
+  std::vector<korvaNamePiece> pieces;
 };
 
 // The command list of a script without {*} (as most bodies and conditions
