@@ -103,8 +103,29 @@ int text_map(interp* i, const std::string& label, const Operands& ops) {
   const std::vector<korva::Value>& pairs = ops.value(first).list();
   if (pairs.size() % 2 != 0) return text_invalid_argument(i, label);
   std::string_view text = ops[first + 1];
+  // The bytes a key starts with (both cases with -nocase): a run of other
+  // bytes is copied as it is, without trying every key at each of them.
+  bool starts[256] = {};
+  for (size_t k = 0; k < pairs.size(); k += 2) {
+    if (pairs[k].empty()) continue;
+    char c = pairs[k].view()[0];
+    starts[static_cast<unsigned char>(c)] = true;
+    if (nocase) {
+      char lower = korva::ascii_lower(c);
+      starts[static_cast<unsigned char>(lower)] = true;
+      if (lower >= 'a' && lower <= 'z') starts[static_cast<unsigned char>(lower - 'a' + 'A')] = true;
+    }
+  }
   std::string out;
   for (size_t at = 0; at < text.size();) {
+    size_t run = at;
+    while (run < text.size() && !starts[static_cast<unsigned char>(text[run])]) ++run;
+    if (run > at) {
+      if (run - at > text_limit(i) - out.size()) return text_too_large(i, label);
+      out.append(text.substr(at, run - at));
+      at = run;
+      continue;
+    }
     size_t k = 0;
     while (k < pairs.size() && (pairs[k].empty() || !same_at(text, at, pairs[k].view(), nocase))) k += 2;
     std::string_view piece = k < pairs.size() ? pairs[k + 1].view() : text.substr(at, 1);

@@ -42,6 +42,12 @@ TEST(OnValues, StringMapKeepsItsMappingWithTheValue) {
       {"string map -exact {a 1} a", KORVA_ERROR, "string map: Invalid argument at level 0 in root\r\n"},
       // Empty keys never match; a key that only starts like the text does not.
       {"string map {{} z abc X} abab", KORVA_OK, "abab"},
+      // Runs of bytes no key starts with are copied whole; keys still match
+      // in either case with -nocase, the first listed wins, and a key may
+      // start with a byte above 127.
+      {"string map -nocase {a 1 Bc 2} xAbCa--", KORVA_OK, "x121--"},
+      {"string map {ab X a Y} zaab", KORVA_OK, "zYX"},
+      {"string map {\xc3\xa9 e} caf\xc3\xa9s", KORVA_OK, "cafes"},
   });
 }
 
