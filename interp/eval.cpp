@@ -197,7 +197,7 @@ class StackedCommand {
 // handler that throws is reported once it no longer counts as running.
 // A value handler gets the words as values; `argv` is then made only for the
 // reports that need text.
-int call_handler(interp* i, Command* cmd, Words& w) {
+[[gnu::always_inline]] inline int call_handler(interp* i, Command* cmd, Words& w) {
   korvaCmdFunc handler = cmd->handler;
   korvaValueCmdFunc value_handler = cmd->value_handler;
   void* privdata = cmd->privdata;
@@ -399,6 +399,7 @@ std::string korvaJoinWords(int argc, char* const* argv) {
 
 namespace {
 int eval_text(interp* i, const char* text, long length, int words_only, const korvaTokenStream* given);
+int run_whole(interp* i, std::string_view text, const korvaTokenStream& s);
 
 // The recorded stream of a script value, made and kept with the value the
 // first time it runs (null when it cannot be recorded: it is parsed live).
@@ -430,6 +431,7 @@ int korvaEvalValue(interp* i, const korva::Value& script) {
   // it came from, and the recorded stream is kept alive by the value.
   korva::Value keep = script;
   const korvaTokenStream* stream = stream_of(keep);
+  if (stream && stream->compiled) return run_whole(i, keep.view(), *stream);
   return eval_text(i, keep.c_str(), static_cast<long>(keep.size()), 0, stream);
 }
 
@@ -585,6 +587,17 @@ int run_bracket(interp* i, std::string_view inner, const korvaTokenStream& neste
 int run_compiled(interp* i, ParserAt& parser, const korvaTokenStream& s) {
   Words w;
   return run_commands(i, parser, s, w);
+}
+
+// A compiled script value run as a whole (a body, a condition): what
+// eval_text does for it, without looking for its stream.
+int run_whole(interp* i, std::string_view text, const korvaTokenStream& s) {
+  if (korva_state.bracket_hint.ends) korva_state.bracket_hint = {};  // meant for a text parsed live
+  if (text.empty()) return KORVA_OK;
+  DepthGuard depth;
+  if (!begin_evaluation(i)) return KORVA_ERROR;
+  ParserAt parser(text.data(), static_cast<long>(text.size()), nullptr);
+  return run_compiled(i, parser, s);
 }
 
 int run_commands(interp* i, ParserAt& parser, const korvaTokenStream& s, Words& w) {
