@@ -43,6 +43,10 @@ class Words {
   Words() = default;
   Words(const Words&) = delete;
   Words& operator=(const Words&) = delete;
+  ~Words() {
+    release_from(0);
+    ::operator delete(heap_);
+  }
 
   std::string token;    // scratch for the token being substituted
   korva::Value value;   // scratch for a variable's value inside a word
@@ -68,10 +72,13 @@ class Words {
   korva::Value& back() { return data_[n_ - 1]; }
   korva::Value& add_slot() {
     if (n_ == cap_) grow();
-    return data_[n_++];
+    return *new (data_ + n_++) korva::Value();
   }
   void add(std::string_view w) { add_slot() = korva::Value(w); }
-  void add(const korva::Value& v) { add_slot() = v; }
+  void add(const korva::Value& v) {
+    if (n_ == cap_) grow();
+    new (data_ + n_++) korva::Value(v);
+  }
   void add_front(std::string_view w) {
     add(w);
     std::rotate(data_ + base_, data_ + n_ - 1, data_ + n_);
@@ -91,22 +98,28 @@ class Words {
   }
 
  private:
+  // The slots below n_ hold values; those above are raw storage (nothing to
+  // build when the words start, nothing to release when they end).
   static constexpr size_t kInPlace = 8;
   void release_from(size_t from) {
-    for (size_t k = from; k < n_; ++k) data_[k] = korva::Value();
+    for (size_t k = from; k < n_; ++k) data_[k].~Value();
     n_ = from;
   }
   void grow() {
     size_t cap = cap_ * 2;
-    auto bigger = std::make_unique<korva::Value[]>(cap);
-    for (size_t k = 0; k < n_; ++k) bigger[k] = std::move(data_[k]);
-    heap_ = std::move(bigger);
-    data_ = heap_.get();
+    auto* bigger = static_cast<korva::Value*>(::operator new(cap * sizeof(korva::Value)));
+    for (size_t k = 0; k < n_; ++k) {
+      new (bigger + k) korva::Value(std::move(data_[k]));
+      data_[k].~Value();
+    }
+    ::operator delete(heap_);
+    heap_ = bigger;
+    data_ = bigger;
     cap_ = cap;
   }
-  korva::Value in_place_[kInPlace];
-  std::unique_ptr<korva::Value[]> heap_;
-  korva::Value* data_ = in_place_;
+  alignas(korva::Value) unsigned char in_place_[kInPlace * sizeof(korva::Value)];
+  korva::Value* heap_ = nullptr;
+  korva::Value* data_ = reinterpret_cast<korva::Value*>(in_place_);
   size_t base_ = 0;
   size_t n_ = 0;
   size_t cap_ = kInPlace;
