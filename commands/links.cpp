@@ -2,7 +2,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "commands/families.h"
 #include "commands/unset.h"
@@ -82,50 +81,27 @@ int link_element(interp* i, const char* cmd, const std::string& source, const st
   return KORVA_OK;
 }
 
-int cmd_upvar(interp* i, int argc, char** argv, void*) {
-  bool quiet = false;
-  std::vector<std::string> ops;
-  for (int k = 1; k < argc; ++k) {
-    if (std::strcmp(argv[k], "-nocomplain") == 0) quiet = true;
-    else if (argv[k][0] != '-') ops.push_back(argv[k]);
-  }
-  if (ops.empty() || ops.size() > 3) return korvaWrongArgs(i, argc, argv);
-  int caller = korvaLevel(i) > 0 ? korvaLevel(i) - 1 : 0;
-  int level = caller;
-  bool explicit_level = false;
-  std::string source, local;
-  if (ops.size() == 1) {
-    source = local = ops[0];
-  } else if (ops.size() == 2 && (ops[0][0] == '@' || (ops[0][0] >= '0' && ops[0][0] <= '9'))) {
-    level = level_of(i, ops[0].c_str());
-    explicit_level = true;
-    source = local = ops[1];
-  } else if (ops.size() == 2) {
-    source = ops[0];
-    local = ops[1];
-  } else {
-    level = level_of(i, ops[0].c_str());
-    explicit_level = true;
-    source = ops[1];
-    local = ops[2];
-  }
+// Links `local` in the running frame to `source` in the frame at `level`
+// (made there when missing); `cmd` names the command in reports.
+int link_variable(interp* i, const char* cmd, int level, bool explicit_level, std::string source, std::string local,
+                  bool quiet) {
   std::string written = source;
   if (strip_global(source)) {
     if (explicit_level && level != 0)
-      return korvaError(i, argv[0], "Conflict between requested level %i and global var prefix '%s'", level,
+      return korvaError(i, cmd, "Conflict between requested level %i and global var prefix '%s'", level,
                         written.c_str());
     level = 0;
     if (local == written) local = source;
   }
   strip_global(local);
-  if (find_in(i->callframe, local)) return korvaError(i, argv[0], "'%s' already exists", local.c_str());
+  if (find_in(i->callframe, local)) return korvaError(i, cmd, "'%s' already exists", local.c_str());
   Callframe* f = frame_at(i, level);
-  if (source.find('(') != std::string::npos && source.back() == ')') return link_element(i, argv[0], source, local, f);
+  if (source.find('(') != std::string::npos && source.back() == ')') return link_element(i, cmd, source, local, f);
   if (!f) {
     if (quiet) return korvaSetResult(i, "", 0), KORVA_OK;
     // This message names its own place (the level asked for, then the
     // procedure), so it takes no " at level" ending of its own.
-    return korvaReportError(i, "%s: Variable '%s' not found at uplevel %i in %s\r\n", argv[0], source.c_str(), level,
+    return korvaReportError(i, "%s: Variable '%s' not found at uplevel %i in %s\r\n", cmd, source.c_str(), level,
                             korvaProcName(i)),
            KORVA_ERROR;
   }
@@ -137,12 +113,27 @@ int cmd_upvar(interp* i, int argc, char** argv, void*) {
   return KORVA_OK;
 }
 
-// Runs upvar with the given operands as if the script had written them.
-int run_upvar(interp* i, std::vector<std::string> words) {
-  std::vector<char*> argv;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  return cmd_upvar(i, static_cast<int>(words.size()), argv.data(), nullptr);
+int cmd_upvar(interp* i, int argc, char** argv, void*) {
+  bool quiet = false;
+  const char* ops[3];
+  size_t count = 0;
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "-nocomplain") == 0) quiet = true;
+    else if (argv[k][0] != '-' && count++ < 3) ops[count - 1] = argv[k];
+  }
+  if (count == 0 || count > 3) return korvaWrongArgs(i, argc, argv);
+  int caller = korvaLevel(i) > 0 ? korvaLevel(i) - 1 : 0;
+  if (count == 1) return link_variable(i, argv[0], caller, false, ops[0], ops[0], quiet);
+  if (count == 2 && (ops[0][0] == '@' || (ops[0][0] >= '0' && ops[0][0] <= '9')))
+    return link_variable(i, argv[0], level_of(i, ops[0]), true, ops[1], ops[1], quiet);
+  if (count == 2) return link_variable(i, argv[0], caller, false, ops[0], ops[1], quiet);
+  return link_variable(i, argv[0], level_of(i, ops[0]), true, ops[1], ops[2], quiet);
+}
+
+// The global variable `name` names (a "::" of its own is part of the name).
+Var* global_var(interp* i, const std::string& name) {
+  if (name.compare(0, 2, "::") == 0) return korvaGetVar(i, ("::" + name).c_str(), -1);
+  return korvaGetVar(i, name.c_str(), 0);
 }
 
 int cmd_global(interp* i, int argc, char** argv, void*) {
@@ -158,7 +149,7 @@ int cmd_global(interp* i, int argc, char** argv, void*) {
     bool existed = korvaGetVar(i, ("::" + plain).c_str(), -1) != nullptr;
     // At the global level the name already is the global: nothing to link.
     if (korvaLevel(i) == 0 && existed) continue;
-    if (run_upvar(i, {"upvar", "@0", plain, plain}) != KORVA_OK) {
+    if (link_variable(i, "upvar", 0, true, plain, plain, false) != KORVA_OK) {
       korvaError(i, argv[0], "%s setting variable '%s'", "Error", argv[1]);
       korvaSetResult(i, "0");
       return KORVA_ERROR;
@@ -195,9 +186,9 @@ int cmd_static(interp* i, int argc, char** argv, void*) {
   std::string name = argv[1];
   bool in_proc = i->callframe && i->callframe->has_procname;
   std::string storage = in_proc ? i->callframe->procname + "::" + name : name;
-  Var* existing = korvaGetVar(i, ("::" + storage).c_str(), -1);
+  Var* existing = global_var(i, storage);
   if (in_proc && !korvaGetVar(i, name.c_str(), -1)) {
-    if (run_upvar(i, {"upvar", "@0", storage, name}) != KORVA_OK) return KORVA_ERROR;
+    if (link_variable(i, "upvar", 0, true, storage, name, false) != KORVA_OK) return KORVA_ERROR;
   }
   int code = KORVA_OK;
   if (!existing) {
@@ -207,7 +198,7 @@ int cmd_static(interp* i, int argc, char** argv, void*) {
     return korvaError(i, argv[0], "Can't assign to variable %s of type %s", name.c_str(),
                       korvaVarTypeName(existing->type));
   }
-  if (Var* s = korvaGetVar(i, ("::" + storage).c_str(), -1)) s->is_static = 1;
+  if (Var* s = global_var(i, storage)) s->is_static = 1;
   if (code == KORVA_OK && !(argc > 2 && argv[2][0] != '-' && !existing)) korvaSetResult(i, "", 0);
   return code;
 }

@@ -126,3 +126,15 @@ TEST(Procs, GlobalPrefixedNamesNameTheGlobalCommand) {
 }
 
 }  // namespace
+
+// static and global make their links through the same code as upvar.
+TEST(Procs, LinksMadeByStaticAndGlobal) {
+  check_scripts({
+      {"proc counter {} {static n 0; ++ n}\nlist [counter] [counter] [counter] $::counter::n", KORVA_OK, "1 2 3 3"},
+      {"proc twice {} {static n 5; static n 9; return $n}\ntwice", KORVA_OK, "5"},
+      {"proc g1 {} {global gv -value 7; return $gv}\nlist [g1] $gv", KORVA_OK, "7 7"},
+      {"proc upq {} {upvar @9 zz -nocomplain; return ok}\nupq", KORVA_OK, "ok"},
+      {"set arr(k) 1\nproc upel {} {upvar arr(k) e; set e 5}\nupel\nset arr(k)", KORVA_OK, "5"},
+      {"proc two {} {set v 1; upvar 1 v}\ncatch {two}", KORVA_OK, "1"},
+  });
+}
