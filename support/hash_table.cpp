@@ -29,15 +29,27 @@ const std::string& rule() {
 
 }  // namespace
 
+namespace {
+
+// What one digest byte adds to the hash: its two hex digits, each folded in
+// as h = (h << 1) ^ digit, i.e. (h << 2) ^ (high digit << 1) ^ low digit.
+struct ByteFold {
+  uint16_t of[256];
+  constexpr ByteFold() : of() {
+    constexpr char kHex[] = "0123456789abcdef";
+    for (int b = 0; b < 256; ++b)
+      of[b] = static_cast<uint16_t>((static_cast<unsigned>(kHex[b >> 4]) << 1) ^ static_cast<unsigned>(kHex[b & 15]));
+  }
+};
+constexpr ByteFold kByteFold;
+
+}  // namespace
+
 uint32_t hash_table::hash_of(const char* key, size_t len) {
-  static constexpr char kHex[] = "0123456789abcdef";
   unsigned char digest[16];
   md5(key, len, digest);
   uint32_t h = 0;
-  for (unsigned char byte : digest) {
-    h = (h << 1) ^ static_cast<uint32_t>(kHex[byte >> 4]);
-    h = (h << 1) ^ static_cast<uint32_t>(kHex[byte & 15]);
-  }
+  for (unsigned char byte : digest) h = (h << 2) ^ kByteFold.of[byte];
   return h;
 }
 
@@ -194,14 +206,32 @@ void hash_table::resize(Resize how) {
     table_ = std::move(old);
     return;
   }
-  used_buckets_ = bucket_count_ = max_depth_ = 0;
+  // link() for every node, in chain order, with the counters kept in locals:
+  // a resize of a big table places every node again.
+  Node** table = table_.get();
+  long used = 0, placed = 0, depth = 0;
   for (long b = 0; b < old_size; ++b) {
     for (Node* n = old[b]; n;) {
       Node* next = n->next;
-      link(n, bucket_index(n->hash, new_size));
+      Node*& head = table[bucket_index(n->hash, new_size)];
+      if (!head) {
+        head = n;
+        n->next = nullptr;
+        n->chain_count = 1;
+        ++used;
+      } else {
+        n->next = head->next;
+        n->chain_count = 0;
+        head->next = n;
+        if (++head->chain_count > depth) depth = head->chain_count;
+      }
+      ++placed;
       n = next;
     }
   }
+  used_buckets_ = used;
+  bucket_count_ = placed;
+  max_depth_ = depth;
 }
 
 void hash_table::free_nodes() {
