@@ -244,7 +244,7 @@ class StackedCommand {
 // The command a command word names: remembered in the script's token (`slot`,
 // null for a word that is not one literal token) while the command table is
 // unchanged, looked up otherwise.
-Command* find_command(interp* i, const char* name, korvaTokenExtra* slot) {
+[[gnu::always_inline]] inline Command* find_command(interp* i, const char* name, korvaTokenExtra* slot) {
   if (!slot) return korvaGetCommand(i, name);
   uint64_t epoch = korvaCachesOf(i).command_epoch;
   if (slot->command && slot->epoch == epoch) return slot->command;
@@ -254,8 +254,47 @@ Command* find_command(interp* i, const char* name, korvaTokenExtra* slot) {
   return cmd;
 }
 
-// Dispatches one complete command. Sets `rc` and tells whether the evaluation goes on.
+// After a handler other than OK: whether the evaluation goes on (`rc` may change).
+bool after_handler(interp* i, int& rc, uint16_t flags) {
+  if (rc == KORVA_RETURN) {
+    if (!(flags & KORVA_CMD_PROC)) {
+      rc = korva_state.command_depth == 0 ? KORVA_OK : KORVA_RETURN;
+      return false;
+    }
+    if (i->callframe->level == 0) rc = KORVA_OK;
+    return true;
+  }
+  return false;
+}
+
+bool dispatch_watched(interp* i, Words& w, int& rc, korvaTokenExtra* slot);
+
+// Dispatches one complete command. Sets `rc` and tells whether the evaluation
+// goes on. The common case (a command with a value handler, named without
+// "::", no budget, trace, command stack or step mode) takes the short way.
 bool dispatch(interp* i, Words& w, int& rc, korvaTokenExtra* slot) {
+  const char* word0 = w[0].c_str();
+  char c0 = word0[0];
+  bool plain_word = !((c0 >= '0' && c0 <= '9') || c0 == '.' || c0 == '+' || c0 == '-' || c0 == ':');
+  if (plain_word && i->command_budget < 0 && !i->trace_enabled && !korvaOptions.stacktrace &&
+      !korva_state.step_mode) {
+    Command* cmd = find_command(i, word0, slot);
+    if (cmd && cmd->value_handler) {
+      ++i->command_counter;
+      i->callframe->argc = static_cast<int>(w.size());
+      i->callframe->argv = nullptr;
+      if (i->result_kind && std::strcmp(word0, "set") != 0) i->result_kind = 0;
+      uint16_t flags = cmd->flags;
+      rc = call_handler(i, cmd, w);
+      return rc == KORVA_OK || after_handler(i, rc, flags);
+    }
+  }
+  return dispatch_watched(i, w, rc, slot);
+}
+
+// dispatch() for everything else: numbers, "::name", commands not found, text
+// handlers, and whatever a budget, trace, command stack or step mode watches.
+bool dispatch_watched(interp* i, Words& w, int& rc, korvaTokenExtra* slot) {
   int argc = static_cast<int>(w.size());
   const char* word0 = w[0].c_str();
   // "::name" runs the command in the global frame.
@@ -318,17 +357,7 @@ bool dispatch(interp* i, Words& w, int& rc, korvaTokenExtra* slot) {
   to_global.restore();
   stacked.pop();
   if (traced && !korva_state.trace_to_file) korvaTraceReturn(i, counter_before, word0);
-
-  if (rc == KORVA_OK) return true;
-  if (rc == KORVA_RETURN) {
-    if (!(flags & KORVA_CMD_PROC)) {
-      rc = korva_state.command_depth == 0 ? KORVA_OK : KORVA_RETURN;
-      return false;
-    }
-    if (i->callframe->level == 0) rc = KORVA_OK;
-    return true;
-  }
-  return false;
+  return rc == KORVA_OK || after_handler(i, rc, flags);
 }
 
 struct DepthGuard {
