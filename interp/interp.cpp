@@ -270,12 +270,6 @@ void korvaSetResult(interp* i, const std::string& text) {
   i->result_length = i->result.size();
 }
 
-void korvaSetResult(interp* i, const korva::Value& value) {
-  i->result = value;
-  // Not read back by the core; asking the size would write out a number's text.
-  i->result_length = 0;
-}
-
 int korvaLevel(interp* i) { return i && i->callframe ? i->callframe->level : 0; }
 
 const char* korvaProcName(interp* i) {

@@ -368,8 +368,17 @@ Command* korvaGetCommand(interp* i, const char* name);
 // is 1 or more). A null text leaves an empty result.
 void korvaSetResult(interp* i, const char* text, long length = 0);
 void korvaSetResult(interp* i, const std::string& text);
-// Makes `value` the result, shared (no copy of its text).
-void korvaSetResult(interp* i, const korva::Value& value);
+// Makes `value` the result, shared (no copy of its text). The result's
+// length field is not read back by the core (asking the size would write out
+// a number's text).
+inline void korvaSetResult(interp* i, const korva::Value& value) {
+  i->result = value;
+  i->result_length = 0;
+}
+inline void korvaSetResult(interp* i, korva::Value&& value) {
+  i->result = std::move(value);
+  i->result_length = 0;
+}
 // The wrong-arguments report; returns the code the handler must return.
 int korvaWrongArgs(interp* i, int argc, char** argv);
 
