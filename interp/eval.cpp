@@ -206,6 +206,17 @@ class StackedCommand {
   bool on_;
 };
 
+// Reports a handler that threw (`what`: the exception's text, null when it
+// ran out of memory) once it no longer counts as running.
+[[gnu::noinline]] int handler_failed(interp* i, const char* name, const char* what) {
+  if (!what) {
+    korvaReportException(name, "out of memory");
+    return korvaError(i, name, "Out of memory");
+  }
+  korvaReportException(name, what);
+  return korvaError(i, name, "Exception near line %li", korva_source_position);
+}
+
 // Runs the handler of a found command with the evaluator's bookkeeping. A
 // handler that throws is reported once it no longer counts as running.
 // A value handler gets the words as values; `argv` is then made only for the
@@ -219,26 +230,22 @@ class StackedCommand {
     CommandDepth depth;
     return korvaWrongArgs(i, argc, w.vector());
   }
-  bool out_of_memory = false;
-  std::string what;
-  {
-    CommandDepth depth;
-    try {
-      if (value_handler) return value_handler(i, argc, w.data(), privdata);
-      return handler(i, argc, w.vector(), privdata);
-    } catch (const std::bad_alloc&) {
-      out_of_memory = true;
-    } catch (const std::exception& e) {
-      what = e.what();
-    }
+  // The handler counts as running (command_depth) until it returns or throws.
+  ++korva_state.command_depth;
+  try {
+    int rc = value_handler ? value_handler(i, argc, w.data(), privdata) : handler(i, argc, w.vector(), privdata);
+    --korva_state.command_depth;
+    return rc;
+  } catch (const std::bad_alloc&) {
+    --korva_state.command_depth;
+    return handler_failed(i, w[0].c_str(), nullptr);
+  } catch (const std::exception& e) {
+    --korva_state.command_depth;
+    return handler_failed(i, w[0].c_str(), e.what());
+  } catch (...) {
+    --korva_state.command_depth;
+    throw;
   }
-  const char* name = w[0].c_str();
-  if (out_of_memory) {
-    korvaReportException(name, "out of memory");
-    return korvaError(i, name, "Out of memory");
-  }
-  korvaReportException(name, what.c_str());
-  return korvaError(i, name, "Exception near line %li", korva_source_position);
 }
 
 // The command a command word names: remembered in the script's token (`slot`,
@@ -275,7 +282,11 @@ bool dispatch_watched(interp* i, Words& w, int& rc, korvaTokenExtra* slot);
 bool dispatch(interp* i, Words& w, int& rc, korvaTokenExtra* slot) {
   const char* word0 = w[0].c_str();
   char c0 = word0[0];
-  bool plain_word = !((c0 >= '0' && c0 <= '9') || c0 == '.' || c0 == '+' || c0 == '-' || c0 == ':');
+  // A sign starts a number only before a digit or "." ("+" and "++" are commands).
+  char c1 = c0 ? word0[1] : 0;
+  bool numeric = (c0 >= '0' && c0 <= '9') || c0 == '.' ||
+                 ((c0 == '+' || c0 == '-') && ((c1 >= '0' && c1 <= '9') || c1 == '.'));
+  bool plain_word = !numeric && c0 != ':';
   if (plain_word && i->command_budget < 0 && !i->trace_enabled && !korvaOptions.stacktrace &&
       !korva_state.step_mode) {
     Command* cmd = find_command(i, word0, slot);
