@@ -1,6 +1,8 @@
 // The evaluator: substitution, word assembly, dispatch and its codes.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "commands/builtins.h"
@@ -87,6 +89,26 @@ TEST(Eval, ReturnAtTopLevelEndsTheScriptWithOk) {
   TestInterp t;
   korvaRegisterCommand(t.get(), "ret", [](interp*, int, char**, void*) { return int(KORVA_RETURN); }, nullptr, 0);
   ScriptRun r = t.eval("set a 1; ret; set a 2");
+  EXPECT_EQ(r.code, KORVA_OK);
+  EXPECT_EQ(t.eval("set a").result, "1");
+}
+
+// A handler that throws becomes an error of its command; it no longer counts
+// as running afterwards (a top-level return still ends the script with OK).
+TEST(Eval, HandlerExceptionsBecomeErrors) {
+  TestInterp t;
+  korvaRegisterCommand(t.get(), "boom", [](interp*, int, char**, void*) -> int { throw std::runtime_error("x"); },
+                       nullptr, 0);
+  korvaRegisterCommand(t.get(), "full", [](interp*, int, char**, void*) -> int { throw std::bad_alloc(); }, nullptr,
+                       0);
+  korvaRegisterCommand(t.get(), "ret", [](interp*, int, char**, void*) { return int(KORVA_RETURN); }, nullptr, 0);
+  ScriptRun r = t.eval("boom");
+  EXPECT_EQ(r.code, KORVA_ERROR);
+  EXPECT_EQ(r.result.rfind("boom: Exception near line ", 0), 0u) << r.result;
+  r = t.eval("full");
+  EXPECT_EQ(r.code, KORVA_ERROR);
+  EXPECT_EQ(r.result.rfind("full: Out of memory", 0), 0u) << r.result;
+  r = t.eval("catch {boom}; catch {full}; set a 1; ret; set a 2");
   EXPECT_EQ(r.code, KORVA_OK);
   EXPECT_EQ(t.eval("set a").result, "1");
 }
