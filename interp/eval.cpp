@@ -659,8 +659,8 @@ int run_commands(interp* i, ParserAt& parser, const korvaTokenStream& s, Words& 
     korvaTokenExtra* slot = nullptr;
     for (int32_t k = 0; k < c.words; ++k) {
       const korvaCompiledWord& word = s.words[static_cast<size_t>(c.first_word + k)];
-      korvaTokenExtra& extra = s.extra[static_cast<size_t>(word.token)];
-      const korvaCachedToken& t = s.tokens[static_cast<size_t>(word.token)];
+      korvaTokenExtra& extra = *word.extra;
+      const korvaCachedToken& t = *word.at;
       switch (word.kind) {
         case korvaCompiledWord::literal:
           w.add(extra.literal);

@@ -82,7 +82,7 @@ void compile(std::string_view text, korvaTokenStream& s) {
       w.last_token = static_cast<int32_t>(k);
       continue;
     }
-    korvaCompiledWord w{korvaCompiledWord::literal, static_cast<int32_t>(k), static_cast<int32_t>(k), {}};
+    korvaCompiledWord w{korvaCompiledWord::literal, static_cast<int32_t>(k), static_cast<int32_t>(k), {}, false, nullptr, nullptr};
     if (type == PT_VAR) {
       w.kind = korvaCompiledWord::variable;
       w.name.assign(token);
@@ -129,6 +129,10 @@ std::shared_ptr<const korvaTokenStream> korvaRecordTokens(std::string_view text,
       if (!stream->compiled) {
         stream->commands.clear();
         stream->words.clear();
+      }
+      for (korvaCompiledWord& w : stream->words) {
+        w.at = &stream->tokens[static_cast<size_t>(w.token)];
+        w.extra = &stream->extra[static_cast<size_t>(w.token)];
       }
       return stream;
     }

@@ -69,6 +69,10 @@ struct korvaCompiledWord {
   // A variable named directly (no subscript, no "$$" or "${...}"): looked
   // up through the token's remembered lookup.
   bool plain = false;
+  // Its (first) token and what is kept for it, set once the stream is
+  // complete (the stream's lists never change afterwards).
+  const korvaCachedToken* at = nullptr;
+  korvaTokenExtra* extra = nullptr;
 };
 struct korvaCompiledCommand {
   int32_t first_word, words;
