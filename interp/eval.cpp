@@ -655,10 +655,12 @@ int run_whole(interp* i, std::string_view text, const korvaTokenStream& s) {
 
 int run_commands(interp* i, ParserAt& parser, const korvaTokenStream& s, Words& w) {
   int rc = KORVA_OK;
+  const korvaCompiledWord* const words = s.words.data();
   for (const korvaCompiledCommand& c : s.commands) {
     korvaTokenExtra* slot = nullptr;
+    const korvaCompiledWord* const first = words + c.first_word;
     for (int32_t k = 0; k < c.words; ++k) {
-      const korvaCompiledWord& word = s.words[static_cast<size_t>(c.first_word + k)];
+      const korvaCompiledWord& word = first[k];
       korvaTokenExtra& extra = *word.extra;
       const korvaCachedToken& t = *word.at;
       switch (word.kind) {
