@@ -112,7 +112,25 @@ Value::Value(std::string&& text) {
   rep_->text = std::move(text);
 }
 
+namespace {
+
+// 0 and 1, the answers of every comparison, are values each thread makes once
+// and shares (a change copies a shared value first, so sharing is safe).
+struct SmallInts {
+  Value zero, one;
+};
+
+}  // namespace
+
 Value Value::of_int(int64_t v) {
+  if (v == 0 || v == 1) {
+    static thread_local const SmallInts small{fresh_int(0), fresh_int(1)};
+    return v ? small.one : small.zero;
+  }
+  return fresh_int(v);
+}
+
+Value Value::fresh_int(int64_t v) {
   Value out;
   out.rep_ = new_rep();
   out.rep_->has_text = false;

@@ -150,6 +150,7 @@ class Value {
   struct RepPool;  // the records a thread keeps for reuse (value.cpp)
 
  private:
+  static Value fresh_int(int64_t v);  // of_int's value of its own
   static Rep* new_rep();
   static void free_rep(Rep* r) noexcept;
   void release() noexcept {
