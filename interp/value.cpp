@@ -216,14 +216,10 @@ const std::vector<Value>& Value::list() const {
   if (!rep_) return none;
   if (!rep_->elements) {
     auto elements = std::make_unique<std::vector<Value>>();
-    std::vector<std::string> parts;
-    bool quote = false;
-    list_split_elements(text(), parts, &quote);
-    rep_->quote_before_line_end = quote;
-    elements->reserve(parts.size());
-    for (auto& p : parts) elements->emplace_back(std::move(p));
+    ListReading r = list_read_elements(text(), [&](std::string_view e) { elements->emplace_back(e); });
+    rep_->quote_before_line_end = r.quote_before_line_end;
+    rep_->well_formed = r.well_formed;
     rep_->elements = std::move(elements);
-    rep_->well_formed = list_is_well_formed(rep_->text);
   }
   return *rep_->elements;
 }
