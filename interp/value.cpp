@@ -1,5 +1,6 @@
 #include "interp/value.h"
 
+#include <cassert>
 #include <charconv>
 
 #include "support/list_text.h"
@@ -118,6 +119,24 @@ Value Value::of_int(int64_t v) {
   out.rep_->has_text = false;
   out.rep_->int_state = kIntYes;
   out.rep_->integer = v;
+  return out;
+}
+
+Value Value::of_list(std::string text, std::vector<Value> elements) {
+  Value out(std::move(text));
+  if (!out.rep_) return out;  // the empty list needs no form
+  out.rep_->elements = std::make_unique<std::vector<Value>>(std::move(elements));
+  out.rep_->well_formed = true;
+#ifndef NDEBUG
+  // Debug builds hold the caller to the promise.
+  const std::vector<Value>& want = *out.rep_->elements;
+  size_t k = 0;
+  ListReading r = list_read_elements(out.rep_->text, [&](std::string_view e) {
+    assert(k < want.size() && e == want[k].view());
+    ++k;
+  });
+  assert(r.well_formed && !r.quote_before_line_end && k == want.size());
+#endif
   return out;
 }
 
