@@ -16,26 +16,10 @@ int store(interp* i, const char* name, const std::string& value) {
   return korvaAccessVar(i, name, value.c_str(), 1) == KORVA_OK ? KORVA_OK : KORVA_ERROR;
 }
 
-int cmd_lappend(interp* i, int argc, char** argv, void*) {
+// Every case but a plain variable of this frame: array elements, links,
+// missing variables (made here) and the refusals.
+int lappend_text(interp* i, int argc, char** argv) {
   const char* name = argv[1];
-  // A plain variable of this frame grows in place: copying the whole list out
-  // and back for every element made long lists quadratic.
-  Var* v = korvaIsElementName(name) ? nullptr : korvaGetVar(i, name, -1);
-  if (v && !v->link && v->type == VT_AUTO && !v->pointer && !v->constant) {
-    // The result may still share the value (the last lappend answered it):
-    // let it go so that the value grows in place instead of being copied.
-    if (i->result.same(v->value)) i->result.clear();
-    size_t before = v->value.size();
-    for (int k = 2; k < argc; ++k) v->value.list_append(korva::Value(argv[k]));
-    if (v->value.size() > i->max_value_bytes) {
-      v->value.edit().resize(before);
-      return korvaError(i, "set", "Value for '%s' longer than %zu bytes", name, i->max_value_bytes);
-    }
-    v->length = static_cast<long>(v->value.size());
-    v->modified = 1;
-    korvaSetResult(i, v->value);
-    return KORVA_OK;
-  }
   bool lappend_words = std::strcmp(argv[0], "lappend") == 0;
   std::string value;
   switch (lists::read_list_var(i, name, value)) {
@@ -56,6 +40,31 @@ int cmd_lappend(interp* i, int argc, char** argv, void*) {
   }
   for (int k = 2; k < argc; ++k) korva::list_append_element(value, argv[k]);
   return store(i, name, value);
+}
+
+// A plain variable of this frame grows in place: copying the whole list out
+// and back for every element made long lists quadratic. The appended values
+// are shared, not copied, and a list form the value has (or starts, when the
+// variable was empty) grows with it.
+int cmd_lappend(interp* i, int argc, const korva::Value* objv, void*) {
+  Var* v = korvaGetVar(i, objv[1]);  // null for an element name too
+  if (v && !v->link && v->type == VT_AUTO && !v->pointer && !v->constant) {
+    // The result may still share the value (the last lappend answered it):
+    // let it go so that the value grows in place instead of being copied.
+    if (i->result.same(v->value)) i->result.clear();
+    size_t before = v->value.size();
+    for (int k = 2; k < argc; ++k) v->value.list_append(objv[k]);
+    if (v->value.size() > i->max_value_bytes) {
+      v->value.edit().resize(before);
+      return korvaError(i, "set", "Value for '%s' longer than %zu bytes", objv[1].c_str(), i->max_value_bytes);
+    }
+    v->length = static_cast<long>(v->value.size());
+    v->modified = 1;
+    korvaSetResult(i, v->value);
+    return KORVA_OK;
+  }
+  std::vector<char*> argv = korvaTextWords(argc, objv);
+  return lappend_text(i, argc, argv.data());
 }
 
 int cmd_lpop(interp* i, int argc, char** argv, void*) {
@@ -140,15 +149,16 @@ int cmd_lassign(interp* i, int argc, char** argv, void*) {
 }
 
 const CommandDef kListVarCommands[] = {
-    {"lappend", cmd_lappend, 2, -1,
-     "lappend var ?value ...? -- append the values to the list in var (created when missing); the new list"},
+    korvaValueCommand<cmd_lappend>(
+        "lappend", 2, -1, "lappend var ?value ...? -- append the values to the list in var (created when missing); the new list"),
     {"lassign", cmd_lassign, 2, -1,
      "lassign list ?var ...? -- set each var to the next element (empty when none is left); the unused elements"},
     {"lpeek", cmd_lpeek, 2, 2, "lpeek var -- the last element of the list in var, which stays"},
     {"lpop", cmd_lpop, 2, 3,
      "lpop var ?index? -- remove the element at index (default end) from the list in var and give it; empty when "
      "there is none"},
-    {"lpush", cmd_lappend, 2, -1, "lpush var ?value ...? -- add the values at the end of the list in var; the new list"},
+    korvaValueCommand<cmd_lappend>("lpush", 2, -1,
+                                   "lpush var ?value ...? -- add the values at the end of the list in var; the new list"),
     {"lset", cmd_lset, 3, -1,
      "lset var ?index ...? value -- replace the element at the (nested) index, or append at index = length; the new "
      "list"},

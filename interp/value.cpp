@@ -246,14 +246,22 @@ const std::vector<Value>& Value::list() const {
 void Value::list_append(const Value& element) {
   // The list form stays in step only where appending to the text is known to
   // read back as one more element; otherwise it is dropped and made again.
-  bool keep = rep_ && rep_->refs == 1 && rep_->elements && rep_->well_formed && plain_element(element.view());
+  // An empty value starts a list form here: a list grown from nothing by
+  // appends is read through it without ever being split.
+  bool from_empty = !rep_ || (rep_->has_text && rep_->text.empty());
+  bool keep = plain_element(element.view()) &&
+              (from_empty || (rep_->refs == 1 && rep_->elements && rep_->well_formed));
   std::unique_ptr<std::vector<Value>> elements;
-  if (keep) elements = std::move(rep_->elements);
+  if (keep) elements = from_empty ? std::make_unique<std::vector<Value>>() : std::move(rep_->elements);
   std::string& t = edit();
   list_append_element(t, element.view());
   if (keep) {
     elements->push_back(element);
     rep_->elements = std::move(elements);
+    if (from_empty) {  // a record from the pool may carry an old reading's flags
+      rep_->well_formed = true;
+      rep_->quote_before_line_end = false;
+    }
   }
 }
 
