@@ -23,16 +23,6 @@ bool canonical_int(std::string_view text, int64_t& out) {
   return ec == std::errc() && end == e;
 }
 
-// An element that the builder writes so that the reader gives it back as it
-// is, whatever list text it is appended to: no grouping characters and no
-// blanks the reader drops.
-bool plain_element(std::string_view e) {
-  for (char c : e)
-    if (c == '{' || c == '}' || c == '"' || c == '\\' || c == '\t' || c == '\r' || c == '\n' || c == '[')
-      return false;
-  return true;
-}
-
 // Records of values that died, kept for the next values this thread makes:
 // a loop that makes a number and drops the last one allocates nothing. Only
 // a few are kept, and never with a big text buffer. The list is plain
@@ -244,18 +234,17 @@ const std::vector<Value>& Value::list() const {
 }
 
 void Value::list_append(const Value& element) {
-  // The list form stays in step only where appending to the text is known to
-  // read back as one more element; otherwise it is dropped and made again.
-  // An empty value starts a list form here: a list grown from nothing by
-  // appends is read through it without ever being split.
+  // The list form stays in step only where the text read after the append is
+  // known to give one more element, this one; otherwise it is dropped and
+  // made again. An empty value starts a list form here: a list grown from
+  // nothing by appends is read through it without ever being split.
   bool from_empty = !rep_ || (rep_->has_text && rep_->text.empty());
-  bool keep = plain_element(element.view()) &&
-              (from_empty || (rep_->refs == 1 && rep_->elements && rep_->well_formed));
+  // (A value appended to itself must not end up in its own list form.)
+  bool had_form = &element != this && (from_empty || (rep_->refs == 1 && rep_->elements && rep_->well_formed));
   std::unique_ptr<std::vector<Value>> elements;
-  if (keep) elements = from_empty ? std::make_unique<std::vector<Value>>() : std::move(rep_->elements);
+  if (had_form) elements = from_empty ? std::make_unique<std::vector<Value>>() : std::move(rep_->elements);
   std::string& t = edit();
-  list_append_element(t, element.view());
-  if (keep) {
+  if (list_append_element(t, element.view()) && had_form) {
     elements->push_back(element);
     rep_->elements = std::move(elements);
     if (from_empty) {  // a record from the pool may carry an old reading's flags

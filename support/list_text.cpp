@@ -141,13 +141,42 @@ ListReading split(std::string_view text, bool words, Emit emit) {
   return reading;
 }
 
-// A blank would split the element, a double quote would open a quoted
-// stretch: either way the reader would not give the element back.
-bool needs_braces(std::string_view element) {
-  return element.find_first_of(" \t\r\n\"") != std::string_view::npos;
+// What the builder needs to know about an element, from one look at it.
+struct Shape {
+  // A blank would split the element, a double quote would open a quoted
+  // stretch: either way the reader would not give the element back unbraced.
+  bool needs_braces = false;
+  bool opens = false;    // holds a "{"
+  bool balanced = true;  // its braces never close more than they opened, and close all
+};
+
+Shape shape_of(std::string_view element) {
+  Shape s;
+  long depth = 0;
+  for (char c : element) {
+    switch (c) {
+      case ' ': case '\t': case '\r': case '\n': case '"':
+        s.needs_braces = true;
+        break;
+      case '{':
+        s.opens = true;
+        ++depth;
+        break;
+      case '}':
+        if (--depth < 0) s.balanced = false;
+        break;
+      default:
+        break;
+    }
+  }
+  if (depth != 0) s.balanced = false;
+  return s;
 }
 
-void append_separated(std::string& list, std::string_view element, bool wrap) {
+// Appends the element, braced when `wrap`; answers whether the element reader
+// gives it back exactly. Unbraced, a "{" would open a group. Inside added
+// braces the reader only counts braces, so a balanced element comes back whole.
+bool append_separated(std::string& list, std::string_view element, bool wrap, const Shape& s) {
   if (!list.empty()) list += ' ';
   if (element.empty()) {
     list += "{}";
@@ -158,12 +187,14 @@ void append_separated(std::string& list, std::string_view element, bool wrap) {
   } else {
     list.append(element);
   }
+  return wrap ? s.balanced : !s.opens;
 }
 
 }  // namespace
 
-void list_append_element(std::string& list, std::string_view element) {
-  append_separated(list, element, !element.empty() && element.front() != '{' && needs_braces(element));
+bool list_append_element(std::string& list, std::string_view element) {
+  Shape s = shape_of(element);
+  return append_separated(list, element, !element.empty() && element.front() != '{' && s.needs_braces, s);
 }
 
 std::string list_build(const std::vector<std::string>& elements) {
@@ -173,17 +204,8 @@ std::string list_build(const std::vector<std::string>& elements) {
 }
 
 bool list_append_read(std::string& list, std::string_view element) {
-  bool wrap = !element.empty() && (element.front() == '{' || needs_braces(element));
-  append_separated(list, element, wrap);
-  if (!wrap) return element.find('{') == std::string_view::npos;
-  // Inside the added braces the reader only counts braces: the element comes
-  // back whole when its own never close more than they opened.
-  int depth = 0;
-  for (char c : element) {
-    if (c == '{') ++depth;
-    else if (c == '}' && --depth < 0) return false;
-  }
-  return depth == 0;
+  Shape s = shape_of(element);
+  return append_separated(list, element, !element.empty() && (element.front() == '{' || s.needs_braces), s);
 }
 
 std::string list_join_read(const std::vector<std::string>& elements, size_t from, size_t to) {

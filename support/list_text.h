@@ -14,17 +14,18 @@ namespace korva {
 // Appends one element to list text being built: "{}" for an empty element, an
 // element beginning with "{" as it is (it carries its own grouping), one
 // holding a blank or a double quote in braces, anything else as it is;
-// elements are separated by one space. Nothing is ever escaped.
-void list_append_element(std::string& list, std::string_view element);
+// elements are separated by one space. Nothing is ever escaped. Answers
+// whether the element reader gives this element back from the text exactly
+// and a well-formed text stays well formed (not so for "{a}", which reads
+// back as "a", nor for an element with a brace it never closes).
+bool list_append_element(std::string& list, std::string_view element);
 std::string list_build(const std::vector<std::string>& elements);
 
 // Appends an element that was read out of a list, so that reading the result
 // gives the element back exactly: like list_append_element, except that an
 // element beginning with "{" is wrapped in braces too. Commands that take a
 // list apart and put it back together (lrange, lsort, lset ...) use this so
-// nested lists keep their nesting. Answers whether the element reader gives
-// this element back from the text exactly and the text stays well formed
-// (false, for example, for an element with a brace it never closes).
+// nested lists keep their nesting. Answers as list_append_element does.
 bool list_append_read(std::string& list, std::string_view element);
 std::string list_join_read(const std::vector<std::string>& elements, size_t from = 0,
                            size_t to = static_cast<size_t>(-1));
