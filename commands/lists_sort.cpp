@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "commands/lists_common.h"
@@ -52,9 +53,18 @@ std::vector<size_t> order_by(const std::vector<korva::Value>& elements, Key key,
   std::vector<std::pair<K, size_t>> keyed;
   keyed.reserve(elements.size());
   for (size_t k = 0; k < elements.size(); ++k) keyed.emplace_back(key(elements[k]), k);
-  std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+  auto before = [descending](const auto& a, const auto& b) {
     return descending ? b.first < a.first : a.first < b.first;
-  });
+  };
+  if constexpr (std::is_integral_v<K>) {
+    // Integers order totally, so with the position deciding between equal
+    // keys the plain sort is stable too (reals may be NaN: no such order).
+    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+      return before(a, b) || (a.first == b.first && a.second < b.second);
+    });
+  } else {
+    std::stable_sort(keyed.begin(), keyed.end(), before);
+  }
   std::vector<size_t> order;
   order.reserve(keyed.size());
   for (auto& [k, at] : keyed) order.push_back(at);

@@ -150,23 +150,29 @@ struct Shape {
   bool balanced = true;  // its braces never close more than they opened, and close all
 };
 
+// Per character: 1 a blank or double quote, 2 a brace.
+struct ShapeChars {
+  unsigned char kind[256] = {};
+  constexpr ShapeChars() {
+    for (unsigned char c : {' ', '\t', '\r', '\n', '"'}) kind[c] = 1;
+    kind[static_cast<unsigned char>('{')] = kind[static_cast<unsigned char>('}')] = 2;
+  }
+};
+constexpr ShapeChars kShapeChars;
+
 Shape shape_of(std::string_view element) {
   Shape s;
+  unsigned kinds = 0;
+  for (char c : element) kinds |= kShapeChars.kind[static_cast<unsigned char>(c)];
+  s.needs_braces = kinds & 1;
+  if (!(kinds & 2)) return s;
   long depth = 0;
   for (char c : element) {
-    switch (c) {
-      case ' ': case '\t': case '\r': case '\n': case '"':
-        s.needs_braces = true;
-        break;
-      case '{':
-        s.opens = true;
-        ++depth;
-        break;
-      case '}':
-        if (--depth < 0) s.balanced = false;
-        break;
-      default:
-        break;
+    if (c == '{') {
+      s.opens = true;
+      ++depth;
+    } else if (c == '}' && --depth < 0) {
+      s.balanced = false;
     }
   }
   if (depth != 0) s.balanced = false;
