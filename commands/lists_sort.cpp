@@ -115,16 +115,10 @@ int cmd_lsort(interp* i, int argc, const korva::Value* objv, void*) {
   if (!list) return korvaError(i, objv[0].c_str(), "No list to sort");
   const std::vector<korva::Value>& elements = list->list();
   std::vector<size_t> order = sorted_order(elements, o);
-  std::string out;
   std::vector<korva::Value> sorted;
   sorted.reserve(order.size());
-  bool reads_back = true;
-  for (size_t at : order) {
-    reads_back &= korva::list_append_read(out, elements[at].view());
-    sorted.push_back(elements[at]);
-  }
-  korvaSetResult(i, reads_back ? korva::Value::of_list(std::move(out), std::move(sorted))
-                               : korva::Value(std::move(out)));
+  for (size_t at : order) sorted.push_back(elements[at]);
+  korvaSetResult(i, lists::build_read(std::move(sorted)));
   return KORVA_OK;
 }
 

@@ -96,9 +96,9 @@ TEST(OnValues, LsortAndLrange) {
   });
 }
 
-// Lists made by lappend and lsort carry their list form from the start;
-// whatever their elements, reading through it must give what reading their
-// text again gives.
+// Lists made by lappend, lsort, lset, lpop and lreverse carry their list
+// form from the start; whatever their elements, reading through it must give
+// what reading their text again gives.
 TEST(OnValues, BuiltListFormsReadAsTheirText) {
   const char* same_proc =
       "proc same {l} {\n"
@@ -114,7 +114,9 @@ TEST(OnValues, BuiltListFormsReadAsTheirText) {
   const char* checks =
       "set l {}\nforeach e $src {lappend l $e}\n"
       "set s [lsort $src]\nlappend s {q r} \"{\" z\n"
-      "list [same $l] [same [lsort $src]] [same [lsort -decreasing $src]] [same [lsort -integer $src]] [same $s]";
+      "set p $l\nlpop p 0\nlset p 0 {a b}\nlset p end \"{x\"\n"
+      "list [same $l] [same [lsort $src]] [same [lsort -decreasing $src]] [same [lsort -integer $src]] [same $s] "
+      "[same [lreverse $l]] [same [lreverse $src]] [same $p]";
   for (const char* src : {
            R"("{a" b "a}" {{a}} {a b} {} "" {x	y} {b {c}} "}{" {a"b} [z] \ 10 9 -1)",
            R"(a "b c"d {e}f g{h i}j)",
@@ -125,12 +127,17 @@ TEST(OnValues, BuiltListFormsReadAsTheirText) {
     set_var(t.get(), "src", src);
     ScriptRun r = t.eval(std::string(same_proc) + checks);
     EXPECT_EQ(r.code, KORVA_OK) << src;
-    EXPECT_EQ(r.result, "ok ok ok ok ok") << src;
+    EXPECT_EQ(r.result, "ok ok ok ok ok ok ok ok") << src;
   }
 }
 
 TEST(OnValues, SearchesAndBuildersOnValues) {
   check_scripts({
+      // The list commands that change a variable leave values shared with it alone.
+      {"set a {x y z}\nset b $a\nlset b 1 Q\nlist $a $b", KORVA_OK, "{x y z} {x Q z}"},
+      {"set a {x y z}\nset b $a\nlist [lpop b 0] $a $b", KORVA_OK, "x {x y z} {y z}"},
+      {"set a {x y}\nset b [lreverse $a]\nlappend b w\nlist $a $b [lpeek a]", KORVA_OK, "{x y} {y x w} y"},
+      {"join [lsort {c {{x} y} {}}] -", KORVA_OK, " -c-x-y"},
       {"set l {a {b x} c}\nset e [lsearch -inline $l b*]\nappend e y\nlist $e $l", KORVA_OK, "{b xy} {a {b x} c}"},
       {"lsearch -all -inline {a bb c b} b*", KORVA_OK, "bb b"},
       {"list [lsearch {a b c b} b] [lsearch -all {a b c b} b] [lsearch {a b} z]", KORVA_OK, "1 {1 3} -1"},
