@@ -112,14 +112,16 @@ bool read_list_var(interp* i, const char* cmd, const char* name, std::string& te
 }
 
 bool words_are_elements(const korva::Value& list) {
-  return list.view().find_first_of("\\[") == std::string_view::npos;
+  std::string_view text = list.view();  // two scans for one character each: no per-character search
+  return text.find('\\') == std::string_view::npos && text.find('[') == std::string_view::npos;
 }
 
 korva::Value build_read(std::vector<korva::Value> elements) {
+  std::vector<std::string_view> views;
+  views.reserve(elements.size());
+  for (const korva::Value& e : elements) views.push_back(e.view());
   std::string text;
-  bool exact = true;
-  for (const korva::Value& e : elements) exact &= korva::list_append_read(text, e.view());
-  if (!exact) return korva::Value(std::move(text));
+  if (!korva::list_build_read(text, views.data(), views.size())) return korva::Value(std::move(text));
   return korva::Value::of_list(std::move(text), std::move(elements));
 }
 

@@ -105,9 +105,16 @@ int cmd_lrange(interp* i, int, const korva::Value* objv, void*) {
   first = std::max(first, 0L);
   last = std::max(last, 0L);
   if (first > last || first >= count) return korvaError(i, cmd, "Invalid range value in %li %li", first, last);
+  size_t from = static_cast<size_t>(first);
+  size_t to = std::min(views.size(), static_cast<size_t>(last) + 1);
+  if (by_form) {
+    // The range shares the element values and carries its own list form.
+    const std::vector<korva::Value>& elements = objv[1].list();
+    korvaSetResult(i, lists::build_read(std::vector<korva::Value>(elements.begin() + from, elements.begin() + to)));
+    return KORVA_OK;
+  }
   std::string out;
-  for (size_t k = static_cast<size_t>(first); k < views.size() && k <= static_cast<size_t>(last); ++k)
-    korva::list_append_read(out, views[k]);
+  korva::list_build_read(out, views.data() + from, to - from);
   korvaSetResult(i, korva::Value(std::move(out)));
   return KORVA_OK;
 }

@@ -2,6 +2,7 @@
 #include "support/list_text.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace korva {
 namespace {
@@ -212,6 +213,45 @@ std::string list_build(const std::vector<std::string>& elements) {
 bool list_append_read(std::string& list, std::string_view element) {
   Shape s = shape_of(element);
   return append_separated(list, element, !element.empty() && (element.front() == '{' || s.needs_braces), s);
+}
+
+bool list_build_read(std::string& out, const std::string_view* elements, size_t count) {
+  // The whole text is sized first and written once: a list built from many
+  // short elements pays no growth and no per-piece append.
+  std::vector<unsigned char> wrap(count);
+  size_t total = count ? count - 1 : 0;
+  bool exact = true;
+  for (size_t k = 0; k < count; ++k) {
+    std::string_view e = elements[k];
+    if (e.empty()) {
+      total += 2;
+      continue;
+    }
+    Shape s = shape_of(e);
+    wrap[k] = e.front() == '{' || s.needs_braces;
+    exact &= wrap[k] ? s.balanced : !s.opens;
+    total += e.size() + (wrap[k] ? 2 : 0);
+  }
+  out.assign(total, ' ');
+  char* p = out.data();
+  for (size_t k = 0; k < count; ++k) {
+    std::string_view e = elements[k];
+    if (k) ++p;  // the blank is there already
+    if (e.empty()) {
+      *p++ = '{';
+      *p++ = '}';
+      continue;
+    }
+    if (wrap[k]) *p++ = '{';
+    if (e.size() <= 16) {
+      for (char c : e) *p++ = c;
+    } else {
+      std::memcpy(p, e.data(), e.size());
+      p += e.size();
+    }
+    if (wrap[k]) *p++ = '}';
+  }
+  return exact;
 }
 
 std::string list_join_read(const std::vector<std::string>& elements, size_t from, size_t to) {

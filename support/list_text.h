@@ -27,6 +27,9 @@ std::string list_build(const std::vector<std::string>& elements);
 // list apart and put it back together (lrange, lsort, lset ...) use this so
 // nested lists keep their nesting. Answers as list_append_element does.
 bool list_append_read(std::string& list, std::string_view element);
+// Replaces `out` with the list of `count` elements written as
+// list_append_read writes each; answers whether every one reads back exactly.
+bool list_build_read(std::string& out, const std::string_view* elements, size_t count);
 std::string list_join_read(const std::vector<std::string>& elements, size_t from = 0,
                            size_t to = static_cast<size_t>(-1));
 

@@ -96,8 +96,8 @@ TEST(OnValues, LsortAndLrange) {
   });
 }
 
-// Lists made by lappend, lsort, lset, lpop and lreverse carry their list
-// form from the start; whatever their elements, reading through it must give
+// Lists made by list, lappend, lsort, lset, lpop, lrange and lreverse carry
+// their list form from the start; whatever their elements, reading through it must give
 // what reading their text again gives.
 TEST(OnValues, BuiltListFormsReadAsTheirText) {
   const char* same_proc =
@@ -116,7 +116,7 @@ TEST(OnValues, BuiltListFormsReadAsTheirText) {
       "set s [lsort $src]\nlappend s {q r} \"{\" z\n"
       "set p $l\nlpop p 0\nlset p 0 {a b}\nlset p end \"{x\"\n"
       "list [same $l] [same [lsort $src]] [same [lsort -decreasing $src]] [same [lsort -integer $src]] [same $s] "
-      "[same [lreverse $l]] [same [lreverse $src]] [same $p]";
+      "[same [lreverse $l]] [same [lreverse $src]] [same $p] [same [lrange $l 1 end]] [same [list {*}$src]]";
   for (const char* src : {
            R"("{a" b "a}" {{a}} {a b} {} "" {x	y} {b {c}} "}{" {a"b} [z] \ 10 9 -1)",
            R"(a "b c"d {e}f g{h i}j)",
@@ -127,7 +127,7 @@ TEST(OnValues, BuiltListFormsReadAsTheirText) {
     set_var(t.get(), "src", src);
     ScriptRun r = t.eval(std::string(same_proc) + checks);
     EXPECT_EQ(r.code, KORVA_OK) << src;
-    EXPECT_EQ(r.result, "ok ok ok ok ok ok ok ok") << src;
+    EXPECT_EQ(r.result, "ok ok ok ok ok ok ok ok ok ok") << src;
   }
 }
 

@@ -74,4 +74,23 @@ TEST(ListText, OnePassGivesTheQuoteFlagAndWellFormedness) {
   }
 }
 
+// The builder that sizes the whole text first must write what appending one
+// element at a time writes, and give the same answer about reading back.
+TEST(ListText, BuildingAtOnceMatchesAppendingOneByOne) {
+  const std::string_view elements[] = {"a",  "",    "a b", "{a", "{a}", "a}",  "}{",  "x\"y",
+                                       "\t", "[z]", "\\", "{b {c}} d", "a{b", "0123456789abcdefghij {}"};
+  const size_t n = std::size(elements);
+  for (size_t from = 0; from < n; ++from) {
+    for (size_t count : {size_t{1}, size_t{2}, n - from}) {
+      if (from + count > n) continue;
+      std::string one_by_one;
+      bool exact = true;
+      for (size_t k = from; k < from + count; ++k) exact &= korva::list_append_read(one_by_one, elements[k]);
+      std::string at_once = "old text";
+      EXPECT_EQ(korva::list_build_read(at_once, elements + from, count), exact) << from << '+' << count;
+      EXPECT_EQ(at_once, one_by_one) << from << '+' << count;
+    }
+  }
+}
+
 }  // namespace
