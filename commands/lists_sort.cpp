@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -53,17 +54,20 @@ std::vector<size_t> order_by(const std::vector<korva::Value>& elements, Key key,
   std::vector<std::pair<K, size_t>> keyed;
   keyed.reserve(elements.size());
   for (size_t k = 0; k < elements.size(); ++k) keyed.emplace_back(key(elements[k]), k);
-  auto before = [descending](const auto& a, const auto& b) {
-    return descending ? b.first < a.first : a.first < b.first;
-  };
   if constexpr (std::is_integral_v<K>) {
     // Integers order totally, so with the position deciding between equal
-    // keys the plain sort is stable too (reals may be NaN: no such order).
-    std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-      return before(a, b) || (a.first == b.first && a.second < b.second);
-    });
+    // keys (first come first, in both directions) the plain sort is stable
+    // too. Reals may be NaN, which has no such order.
+    if (descending)
+      std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return std::tie(b.first, a.second) < std::tie(a.first, b.second);
+      });
+    else
+      std::sort(keyed.begin(), keyed.end());
   } else {
-    std::stable_sort(keyed.begin(), keyed.end(), before);
+    std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+      return descending ? b.first < a.first : a.first < b.first;
+    });
   }
   std::vector<size_t> order;
   order.reserve(keyed.size());

@@ -48,6 +48,8 @@ int lappend_text(interp* i, int argc, char** argv) {
 // variable was empty) grows with it.
 int cmd_lappend(interp* i, int argc, const korva::Value* objv, void*) {
   Var* v = korvaGetVar(i, objv[1]);  // null for an element name too
+  if (!v && !korvaIsElementName(objv[1].c_str()) && set_var(i, objv[1].c_str(), "") == KORVA_OK)
+    v = korvaGetVar(i, objv[1]);  // made empty, so that it grows like any other
   if (v && !v->link && v->type == VT_AUTO && !v->pointer && !v->constant) {
     // The result may still share the value (the last lappend answered it):
     // let it go so that the value grows in place instead of being copied.
