@@ -137,7 +137,8 @@ ListReading split(std::string_view text, bool words, Emit emit) {
   }
   finish();
   // Blanks change neither the depth nor the quote, so the trimmed ends do not
-  // matter here (the element reader's only; a backslash protects in words).
+  // matter here. (Meant for the element reader: in the word reader a
+  // backslash may have protected a brace or quote.)
   reading.well_formed = depth == 0 && !in_quote;
   return reading;
 }
