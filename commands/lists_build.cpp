@@ -29,17 +29,13 @@ std::vector<std::string> lists::split_parts(std::string_view text, std::string_v
 
 namespace {
 
-// The list shares its arguments as its list form when each reads back from
-// the text exactly (an argument "{a}" is written as it is and does not).
+// The text only: sharing the arguments as a list form would cost every list
+// whose elements are never read again, and keep variables' values shared, so
+// that changing them in place copies them.
 int cmd_list(interp* i, int argc, const korva::Value* objv, void*) {
   std::string out;
-  bool exact = true;
-  for (int k = 1; k < argc; ++k) exact &= korva::list_append_element(out, objv[k].view());
-  if (!exact) {
-    korvaSetResult(i, korva::Value(std::move(out)));
-    return KORVA_OK;
-  }
-  korvaSetResult(i, korva::Value::of_list(std::move(out), std::vector<korva::Value>(objv + 1, objv + argc)));
+  for (int k = 1; k < argc; ++k) korva::list_append_element(out, objv[k].view());
+  korvaSetResult(i, korva::Value(std::move(out)));
   return KORVA_OK;
 }
 

@@ -96,9 +96,9 @@ TEST(OnValues, LsortAndLrange) {
   });
 }
 
-// Lists made by list, lappend, lsort, lset, lpop, lrange and lreverse carry
-// their list form from the start; whatever their elements, reading through it must give
-// what reading their text again gives.
+// Lists made by lappend, lsort, lset, lpop, lrange and lreverse carry their
+// list form from the start; whatever their elements, reading through it must
+// give what reading their text again gives.
 TEST(OnValues, BuiltListFormsReadAsTheirText) {
   const char* same_proc =
       "proc same {l} {\n"
