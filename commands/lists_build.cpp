@@ -29,6 +29,9 @@ std::vector<std::string> lists::split_parts(std::string_view text, std::string_v
 
 namespace {
 
+// The text only: sharing the arguments as a list form would cost every list
+// whose elements are never read again, and keep variables' values shared, so
+// that changing them in place copies them.
 int cmd_list(interp* i, int argc, const korva::Value* objv, void*) {
   std::string out;
   for (int k = 1; k < argc; ++k) korva::list_append_element(out, objv[k].view());
@@ -74,27 +77,39 @@ int cmd_concat(interp* i, int argc, const korva::Value* objv, void*) {
   return KORVA_OK;
 }
 
-int cmd_join(interp* i, int argc, char** argv, void*) {
-  const char* separator = argc == 3 ? argv[2] : " ";
+// The word reader's elements come from the list form where it reads the same.
+int cmd_join(interp* i, int argc, const korva::Value* objv, void*) {
+  std::string_view separator = argc == 3 ? objv[2].view() : std::string_view(" ");
   std::vector<std::string> words;
-  korva::list_split_words(argv[1], words);
-  std::vector<std::string> pieces;
-  for (auto& w : words) {
+  std::vector<std::string_view> views;
+  if (lists::words_are_elements(objv[1])) {
+    for (const korva::Value& e : objv[1].list()) views.push_back(e.view());
+  } else {
+    korva::list_split_words(objv[1].view(), words);
+    views.assign(words.begin(), words.end());
+  }
+  std::vector<std::string> nested;
+  std::string out;
+  bool first = true;
+  auto put = [&](std::string_view piece) {
+    if (!first) out.append(separator);
+    first = false;
+    // An empty element (written {} or "") stands as a blank between its
+    // separators, so that it stays visible in the joined text.
+    out.append(piece.empty() ? std::string_view(" ") : piece);
+  };
+  for (std::string_view w : views) {
     // An element that still begins with a brace is a list of its own: its
     // parts are joined in its place.
-    if (!w.empty() && w.front() == '{') korva::list_split_words(w, pieces);
-    else pieces.push_back(std::move(w));
+    if (w.empty() || w.front() != '{') {
+      put(w);
+      continue;
+    }
+    nested.clear();
+    korva::list_split_words(w, nested);
+    for (const std::string& piece : nested) put(piece);
   }
-  // An empty element (written {} or "") stands as a blank between its
-  // separators, so that it stays visible in the joined text.
-  for (auto& piece : pieces)
-    if (piece.empty()) piece = " ";
-  std::string out;
-  for (size_t k = 0; k < pieces.size(); ++k) {
-    if (k) out += separator;
-    out += pieces[k];
-  }
-  korvaSetResult(i, out);
+  korvaSetResult(i, korva::Value(std::move(out)));
   return KORVA_OK;
 }
 
@@ -138,7 +153,8 @@ const CommandDef kListBuildCommands[] = {
     korvaValueCommand<cmd_concat>("concat", 1, -1,
                                   "concat ?text ...? -- the texts trimmed and joined with single spaces"),
     {"is_list", cmd_is_list, 2, 2, "is_list text -- 1 when every brace and double quote in the text is closed"},
-    {"join", cmd_join, 2, 3, "join list ?separator? -- the elements joined with the separator (default a space)"},
+    korvaValueCommand<cmd_join>("join", 2, 3,
+                                "join list ?separator? -- the elements joined with the separator (default a space)"),
     {"lcount", cmd_lcount, 2, 3,
      "lcount list ?value? -- the number of elements (backslashes protect), or of those equal to value"},
     korvaValueCommand<cmd_list>("list", 1, -1, "list ?element ...? -- a list of the arguments"),

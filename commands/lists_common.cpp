@@ -55,7 +55,7 @@ bool Matcher::matches(const std::string& element, const std::string& pattern) co
   return korva::text_equal(element.c_str(), pattern.c_str(), 0, nocase);
 }
 
-VarRead read_list_var(interp* i, const char* name, std::string& value) {
+VarRead read_list_var(interp* i, const char* name, korva::Value& value) {
   value.clear();
   if (korvaIsElementName(name)) {
     if (korvaAccessVar(i, name, nullptr, 0) != KORVA_OK) return VarRead::missing;
@@ -69,7 +69,9 @@ VarRead read_list_var(interp* i, const char* name, std::string& value) {
   Var* target = v;
   while (target->link && !target->has_element_key) target = target->link;
   if (target->link) {
-    korvaArrayGet(i, target->link, target->element_key.c_str(), value);
+    std::string text;
+    korvaArrayGet(i, target->link, target->element_key.c_str(), text);
+    value = std::move(text);
     return VarRead::ok;
   }
   if (target->type != VT_AUTO || target->pointer) return VarRead::other_kind;
@@ -77,7 +79,14 @@ VarRead read_list_var(interp* i, const char* name, std::string& value) {
   return target->constant ? VarRead::constant : VarRead::ok;
 }
 
-bool read_list_var(interp* i, const char* cmd, const char* name, std::string& value, bool for_writing) {
+VarRead read_list_var(interp* i, const char* name, std::string& text) {
+  korva::Value value;
+  VarRead r = read_list_var(i, name, value);
+  text = value.text();
+  return r;
+}
+
+bool read_list_var(interp* i, const char* cmd, const char* name, korva::Value& value, bool for_writing) {
   switch (read_list_var(i, name, value)) {
     case VarRead::ok:
       return true;
@@ -93,6 +102,27 @@ bool read_list_var(interp* i, const char* cmd, const char* name, std::string& va
   }
   korvaError(i, cmd, "Variable '%s' does not hold a list", name);
   return false;
+}
+
+bool read_list_var(interp* i, const char* cmd, const char* name, std::string& text, bool for_writing) {
+  korva::Value value;
+  bool ok = read_list_var(i, cmd, name, value, for_writing);
+  text = value.text();
+  return ok;
+}
+
+bool words_are_elements(const korva::Value& list) {
+  std::string_view text = list.view();  // two scans for one character each: no per-character search
+  return text.find('\\') == std::string_view::npos && text.find('[') == std::string_view::npos;
+}
+
+korva::Value build_read(std::vector<korva::Value> elements) {
+  std::vector<std::string_view> views;
+  views.reserve(elements.size());
+  for (const korva::Value& e : elements) views.push_back(e.view());
+  std::string text;
+  if (!korva::list_build_read(text, views.data(), views.size())) return korva::Value(std::move(text));
+  return korva::Value::of_list(std::move(text), std::move(elements));
 }
 
 }  // namespace lists

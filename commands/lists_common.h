@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "interp/value.h"
+
 struct interp;
 
 namespace lists {
@@ -42,12 +44,25 @@ struct Matcher {
   bool matches(const std::string& element, const std::string& pattern) const;
 };
 
-// Reading a list kept in a variable (through links, or an array element).
+// Reading a list kept in a variable (through links, or an array element);
+// the value is shared with the variable where it can be.
 enum class VarRead { ok, missing, other_kind, constant };
+VarRead read_list_var(interp* i, const char* name, korva::Value& value);
 VarRead read_list_var(interp* i, const char* name, std::string& value);
 // The same with the report: false for a missing variable, one that is not a
 // plain value, and (when it is to be changed) a constant.
+bool read_list_var(interp* i, const char* cmd, const char* name, korva::Value& value, bool for_writing);
 bool read_list_var(interp* i, const char* cmd, const char* name, std::string& value, bool for_writing);
+
+// Where a list text holds no backslash and no bracket, the word reader reads
+// the same elements as the element reader: the list form kept with the value
+// serves the commands that take a list apart with the word reader.
+bool words_are_elements(const korva::Value& list);
+
+// Builds the list of `elements` in order, each written so that it reads back
+// (list_append_read). The answer carries the elements as its list form when
+// they all read back exactly.
+korva::Value build_read(std::vector<korva::Value> elements);
 
 // The parts of `text` between separators: any one character of `separators`,
 // or with `literal` the whole string. No separators at all: single characters.

@@ -82,17 +82,10 @@ int cmd_lindex(interp* i, int argc, const korva::Value* objv, void*) {
   return lindex_text(i, argc, argv.data());
 }
 
-// Where the list text holds no backslash and no bracket, the word reader
-// lrange uses reads the same elements as the element reader: the list form
-// kept with the value serves.
-bool words_are_elements(const korva::Value& list) {
-  return list.view().find_first_of("\\[") == std::string_view::npos;
-}
-
 int cmd_lrange(interp* i, int, const korva::Value* objv, void*) {
   std::vector<std::string> words;
   std::vector<std::string_view> views;
-  bool by_form = words_are_elements(objv[1]);
+  bool by_form = lists::words_are_elements(objv[1]);
   if (by_form) {
     for (const korva::Value& e : objv[1].list()) views.push_back(e.view());
   } else {
@@ -112,9 +105,16 @@ int cmd_lrange(interp* i, int, const korva::Value* objv, void*) {
   first = std::max(first, 0L);
   last = std::max(last, 0L);
   if (first > last || first >= count) return korvaError(i, cmd, "Invalid range value in %li %li", first, last);
+  size_t from = static_cast<size_t>(first);
+  size_t to = std::min(views.size(), static_cast<size_t>(last) + 1);
+  if (by_form) {
+    // The range shares the element values and carries its own list form.
+    const std::vector<korva::Value>& elements = objv[1].list();
+    korvaSetResult(i, lists::build_read(std::vector<korva::Value>(elements.begin() + from, elements.begin() + to)));
+    return KORVA_OK;
+  }
   std::string out;
-  for (size_t k = static_cast<size_t>(first); k < views.size() && k <= static_cast<size_t>(last); ++k)
-    korva::list_append_read(out, views[k]);
+  korva::list_build_read(out, views.data() + from, to - from);
   korvaSetResult(i, korva::Value(std::move(out)));
   return KORVA_OK;
 }
@@ -164,9 +164,14 @@ int cmd_lreplace(interp* i, int argc, char** argv, void*) {
   return KORVA_OK;
 }
 
-int cmd_lreverse(interp* i, int, char** argv, void*) {
+int cmd_lreverse(interp* i, int, const korva::Value* objv, void*) {
+  if (lists::words_are_elements(objv[1])) {
+    const std::vector<korva::Value>& elements = objv[1].list();
+    korvaSetResult(i, lists::build_read(std::vector<korva::Value>(elements.rbegin(), elements.rend())));
+    return KORVA_OK;
+  }
   std::vector<std::string> words;
-  korva::list_split_words(argv[1], words);
+  korva::list_split_words(objv[1].view(), words);
   std::reverse(words.begin(), words.end());
   korvaSetResult(i, korva::list_join_read(words));
   return KORVA_OK;
@@ -195,7 +200,7 @@ const CommandDef kListIndexCommands[] = {
     {"lremove", cmd_lremove, 2, -1, "lremove list ?index ...? -- the list without the elements at those indexes"},
     {"lreplace", cmd_lreplace, 4, -1,
      "lreplace list first last ?element ...? -- the list with the elements first..last replaced by the new ones"},
-    {"lreverse", cmd_lreverse, 2, 2, "lreverse list -- the elements in reverse order"},
+    korvaValueCommand<cmd_lreverse>("lreverse", 2, 2, "lreverse list -- the elements in reverse order"),
     {"ltail", cmd_ltail, 2, 3, "ltail list ?count? -- the list without its first count elements (default 1)"},
 };
 

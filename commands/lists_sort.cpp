@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "commands/lists_common.h"
@@ -47,26 +49,45 @@ bool text_before(std::string_view a, std::string_view b, bool nocase) {
 // The positions of the elements in sorted order. Numbers are read once, not
 // at every comparison.
 template <class Key>
-std::vector<size_t> order_by(const std::vector<std::string>& elements, Key key, bool descending) {
+std::vector<size_t> order_by(const std::vector<korva::Value>& elements, Key key, bool descending) {
   using K = decltype(key(elements.front()));
   std::vector<std::pair<K, size_t>> keyed;
   keyed.reserve(elements.size());
   for (size_t k = 0; k < elements.size(); ++k) keyed.emplace_back(key(elements[k]), k);
-  std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
-    return descending ? b.first < a.first : a.first < b.first;
-  });
+  if constexpr (std::is_integral_v<K>) {
+    // Integers order totally, so with the position deciding between equal
+    // keys (first come first, in both directions) the plain sort is stable
+    // too. Reals may be NaN, which has no such order.
+    if (descending)
+      std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return std::tie(b.first, a.second) < std::tie(a.first, b.second);
+      });
+    else
+      std::sort(keyed.begin(), keyed.end());
+  } else {
+    std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+      return descending ? b.first < a.first : a.first < b.first;
+    });
+  }
   std::vector<size_t> order;
   order.reserve(keyed.size());
   for (auto& [k, at] : keyed) order.push_back(at);
   return order;
 }
 
-std::vector<size_t> sorted_order(const std::vector<std::string>& elements, const SortOptions& o) {
+// An element's integer: the kept integer form when the value has one (the
+// same number every reading rule gives), else the text read by the rule.
+int64_t integer_key(const korva::Value& e) {
+  int64_t n = 0;
+  return e.int_form(n) ? n : korvaIntOf(e.c_str());
+}
+
+std::vector<size_t> sorted_order(const std::vector<korva::Value>& elements, const SortOptions& o) {
   switch (o.kind) {
     case SortKind::integer:
-      return order_by(elements, [](const std::string& e) { return korvaIntOf(e.c_str()); }, o.descending);
+      return order_by(elements, integer_key, o.descending);
     case SortKind::real:
-      return order_by(elements, [](const std::string& e) { return korvaDoubleOf(e.c_str()); }, o.descending);
+      return order_by(elements, [](const korva::Value& e) { return korvaDoubleOf(e.c_str()); }, o.descending);
     case SortKind::text:
       break;
   }
@@ -75,16 +96,16 @@ std::vector<size_t> sorted_order(const std::vector<std::string>& elements, const
   bool nocase = o.nocase, descending = o.descending;
   // Equal elements keep their order in both directions.
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    const std::string& x = elements[a];
-    const std::string& y = elements[b];
+    std::string_view x = elements[a].view();
+    std::string_view y = elements[b].view();
     return descending ? text_before(y, x, nocase) : text_before(x, y, nocase);
   });
   return order;
 }
 
-// The list is read from its text into plain strings: a list value seldom
-// carries its list form yet when it is sorted (lappend builds text), and
-// making that form costs more than the sort saves.
+// The list is read through its list form, which the list value keeps, and
+// the sorted list shares the element values and carries its own list form,
+// so that the lindex calls that usually follow read no text.
 int cmd_lsort(interp* i, int argc, const korva::Value* objv, void*) {
   // The list comes first, or last after the options: whichever word is not
   // an option. A lone word is always the list.
@@ -96,11 +117,12 @@ int cmd_lsort(interp* i, int argc, const korva::Value* objv, void*) {
     list = &objv[k];
   }
   if (!list) return korvaError(i, objv[0].c_str(), "No list to sort");
-  std::vector<std::string> elements;
-  korva::list_split_elements(list->view(), elements);
-  std::string out;
-  for (size_t at : sorted_order(elements, o)) korva::list_append_read(out, elements[at]);
-  korvaSetResult(i, korva::Value(std::move(out)));
+  const std::vector<korva::Value>& elements = list->list();
+  std::vector<size_t> order = sorted_order(elements, o);
+  std::vector<korva::Value> sorted;
+  sorted.reserve(order.size());
+  for (size_t at : order) sorted.push_back(elements[at]);
+  korvaSetResult(i, lists::build_read(std::move(sorted)));
   return KORVA_OK;
 }
 

@@ -1,5 +1,6 @@
 #include "interp/value.h"
 
+#include <cassert>
 #include <charconv>
 
 #include "support/list_text.h"
@@ -20,16 +21,6 @@ bool canonical_int(std::string_view text, int64_t& out) {
   if (*digits == '0' && (digits + 1 != e || digits != b)) return false;
   auto [end, ec] = std::from_chars(b, e, out);
   return ec == std::errc() && end == e;
-}
-
-// An element that the builder writes so that the reader gives it back as it
-// is, whatever list text it is appended to: no grouping characters and no
-// blanks the reader drops.
-bool plain_element(std::string_view e) {
-  for (char c : e)
-    if (c == '{' || c == '}' || c == '"' || c == '\\' || c == '\t' || c == '\r' || c == '\n' || c == '[')
-      return false;
-  return true;
 }
 
 // Records of values that died, kept for the next values this thread makes:
@@ -139,6 +130,24 @@ Value Value::fresh_int(int64_t v) {
   return out;
 }
 
+Value Value::of_list(std::string text, std::vector<Value> elements) {
+  Value out(std::move(text));
+  if (!out.rep_) return out;  // the empty list needs no form
+  out.rep_->elements = std::make_unique<std::vector<Value>>(std::move(elements));
+  out.rep_->well_formed = true;
+#ifndef NDEBUG
+  // Debug builds hold the caller to the promise.
+  const std::vector<Value>& want = *out.rep_->elements;
+  size_t k = 0;
+  ListReading r = list_read_elements(out.rep_->text, [&](std::string_view e) {
+    assert(k < want.size() && e == want[k].view());
+    ++k;
+  });
+  assert(r.well_formed && !r.quote_before_line_end && k == want.size());
+#endif
+  return out;
+}
+
 void Value::make_text() const {
   char buf[24];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, rep_->integer);
@@ -234,29 +243,32 @@ const std::vector<Value>& Value::list() const {
   if (!rep_) return none;
   if (!rep_->elements) {
     auto elements = std::make_unique<std::vector<Value>>();
-    std::vector<std::string> parts;
-    bool quote = false;
-    list_split_elements(text(), parts, &quote);
-    rep_->quote_before_line_end = quote;
-    elements->reserve(parts.size());
-    for (auto& p : parts) elements->emplace_back(std::move(p));
+    ListReading r = list_read_elements(text(), [&](std::string_view e) { elements->emplace_back(e); });
+    rep_->quote_before_line_end = r.quote_before_line_end;
+    rep_->well_formed = r.well_formed;
     rep_->elements = std::move(elements);
-    rep_->well_formed = list_is_well_formed(rep_->text);
   }
   return *rep_->elements;
 }
 
 void Value::list_append(const Value& element) {
-  // The list form stays in step only where appending to the text is known to
-  // read back as one more element; otherwise it is dropped and made again.
-  bool keep = rep_ && rep_->refs == 1 && rep_->elements && rep_->well_formed && plain_element(element.view());
+  // The list form stays in step only where the text read after the append is
+  // known to give one more element, this one; otherwise it is dropped and
+  // made again. An empty value starts a list form here: a list grown from
+  // nothing by appends is read through it without ever being split.
+  bool from_empty = !rep_ || (rep_->has_text && rep_->text.empty());
+  // (A value appended to itself must not end up in its own list form.)
+  bool had_form = &element != this && (from_empty || (rep_->refs == 1 && rep_->elements && rep_->well_formed));
   std::unique_ptr<std::vector<Value>> elements;
-  if (keep) elements = std::move(rep_->elements);
+  if (had_form) elements = from_empty ? std::make_unique<std::vector<Value>>() : std::move(rep_->elements);
   std::string& t = edit();
-  list_append_element(t, element.view());
-  if (keep) {
+  if (list_append_element(t, element.view()) && had_form) {
     elements->push_back(element);
     rep_->elements = std::move(elements);
+    if (from_empty) {  // a record from the pool may carry an old reading's flags
+      rep_->well_formed = true;
+      rep_->quote_before_line_end = false;
+    }
   }
 }
 

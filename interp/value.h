@@ -35,6 +35,11 @@ class Value {
   Value(std::string&& text);                                              // NOLINT
   // A value that is an integer; its text ("%li") is made when first read.
   static Value of_int(int64_t v);
+  // A list value whose list form is given with its text. The caller promises
+  // that the element reader gives back exactly `elements` from `text`, closes
+  // every group and meets no quote before a line end (list_append_read
+  // answers this for each element it writes).
+  static Value of_list(std::string text, std::vector<Value> elements);
 
   Value(const Value& o) noexcept : rep_(o.rep_) {
     if (rep_) ++rep_->refs;

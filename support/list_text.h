@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace korva {
@@ -13,22 +14,46 @@ namespace korva {
 // Appends one element to list text being built: "{}" for an empty element, an
 // element beginning with "{" as it is (it carries its own grouping), one
 // holding a blank or a double quote in braces, anything else as it is;
-// elements are separated by one space. Nothing is ever escaped.
-void list_append_element(std::string& list, std::string_view element);
+// elements are separated by one space. Nothing is ever escaped. Answers
+// whether the element reader gives this element back from the text exactly
+// and a well-formed text stays well formed (not so for "{a}", which reads
+// back as "a", nor for an element with a brace it never closes).
+bool list_append_element(std::string& list, std::string_view element);
 std::string list_build(const std::vector<std::string>& elements);
 
 // Appends an element that was read out of a list, so that reading the result
 // gives the element back exactly: like list_append_element, except that an
 // element beginning with "{" is wrapped in braces too. Commands that take a
 // list apart and put it back together (lrange, lsort, lset ...) use this so
-// nested lists keep their nesting.
-void list_append_read(std::string& list, std::string_view element);
+// nested lists keep their nesting. Answers as list_append_element does.
+bool list_append_read(std::string& list, std::string_view element);
+// Replaces `out` with the list of `count` elements written as
+// list_append_read writes each; answers whether every one reads back exactly.
+bool list_build_read(std::string& out, const std::string_view* elements, size_t count);
 std::string list_join_read(const std::vector<std::string>& elements, size_t from = 0,
                            size_t to = static_cast<size_t>(-1));
 
+// What one pass of the element reader learns beside the elements.
+struct ListReading {
+  // A closing quote was directly followed by a carriage return or line feed.
+  bool quote_before_line_end = false;
+  // Every brace and double quote opened was closed (as list_is_well_formed).
+  bool well_formed = false;
+};
+
 // The element reader: braces and double quotes group, backslashes are plain.
-// `quote_before_line_end` (may be null) is set when a closing quote is directly
-// followed by a carriage return or line feed.
+// Each element goes to `fn` as a view that lasts only until `fn` returns.
+using ListElementFn = void (*)(void* context, std::string_view element);
+ListReading list_read_elements(std::string_view text, ListElementFn fn, void* context);
+template <class F>
+ListReading list_read_elements(std::string_view text, F&& each) {
+  using Fn = std::remove_reference_t<F>;
+  return list_read_elements(
+      text, [](void* c, std::string_view element) { (*static_cast<Fn*>(c))(element); },
+      const_cast<void*>(static_cast<const void*>(&each)));
+}
+// The same reader into strings. `quote_before_line_end` (may be null) is set
+// when a closing quote is directly followed by a carriage return or line feed.
 void list_split_elements(std::string_view text, std::vector<std::string>& out,
                          bool* quote_before_line_end = nullptr);
 // Counts the elements the element reader would produce.

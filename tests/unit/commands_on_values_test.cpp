@@ -102,8 +102,48 @@ TEST(OnValues, LsortAndLrange) {
   });
 }
 
+// Lists made by lappend, lsort, lset, lpop, lrange and lreverse carry their
+// list form from the start; whatever their elements, reading through it must
+// give what reading their text again gives.
+TEST(OnValues, BuiltListFormsReadAsTheirText) {
+  const char* same_proc =
+      "proc same {l} {\n"
+      "  set t \"$l \"\n"  // the same elements, in a text read afresh
+      "  if {!= [llength $l] [llength $t]} {return \"length [llength $l] [llength $t]\"}\n"
+      "  set k 0\n"
+      "  while {< $k [llength $t]} {\n"
+      "    if {ne [lindex $l $k] [lindex $t $k]} {return \"at $k\"}\n"
+      "    ++ k\n"
+      "  }\n"
+      "  return ok\n"
+      "}\n";
+  const char* checks =
+      "set l {}\nforeach e $src {lappend l $e}\n"
+      "set s [lsort $src]\nlappend s {q r} \"{\" z\n"
+      "set p $l\nlpop p 0\nlset p 0 {a b}\nlset p end \"{x\"\n"
+      "list [same $l] [same [lsort $src]] [same [lsort -decreasing $src]] [same [lsort -integer $src]] [same $s] "
+      "[same [lreverse $l]] [same [lreverse $src]] [same $p] [same [lrange $l 1 end]] [same [list {*}$src]]";
+  for (const char* src : {
+           R"("{a" b "a}" {{a}} {a b} {} "" {x	y} {b {c}} "}{" {a"b} [z] \ 10 9 -1)",
+           R"(a "b c"d {e}f g{h i}j)",
+           "",
+           "\"x\" y\nz",
+       }) {
+    TestInterp t;
+    set_var(t.get(), "src", src);
+    ScriptRun r = t.eval(std::string(same_proc) + checks);
+    EXPECT_EQ(r.code, KORVA_OK) << src;
+    EXPECT_EQ(r.result, "ok ok ok ok ok ok ok ok ok ok") << src;
+  }
+}
+
 TEST(OnValues, SearchesAndBuildersOnValues) {
   check_scripts({
+      // The list commands that change a variable leave values shared with it alone.
+      {"set a {x y z}\nset b $a\nlset b 1 Q\nlist $a $b", KORVA_OK, "{x y z} {x Q z}"},
+      {"set a {x y z}\nset b $a\nlist [lpop b 0] $a $b", KORVA_OK, "x {x y z} {y z}"},
+      {"set a {x y}\nset b [lreverse $a]\nlappend b w\nlist $a $b [lpeek a]", KORVA_OK, "{x y} {y x w} y"},
+      {"join [lsort {c {{x} y} {}}] -", KORVA_OK, " -c-x-y"},
       {"set l {a {b x} c}\nset e [lsearch -inline $l b*]\nappend e y\nlist $e $l", KORVA_OK, "{b xy} {a {b x} c}"},
       {"lsearch -all -inline {a bb c b} b*", KORVA_OK, "bb b"},
       {"list [lsearch {a b c b} b] [lsearch -all {a b c b} b] [lsearch {a b} z]", KORVA_OK, "1 {1 3} -1"},
