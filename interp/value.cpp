@@ -24,12 +24,14 @@ bool canonical_int(std::string_view text, int64_t& out) {
 }
 
 // Records of values that died, kept for the next values this thread makes:
-// a loop that makes a number and drops the last one allocates nothing. Only
-// a few are kept, and never with a big text buffer. The list is plain
+// a loop that makes a number and drops the last one allocates nothing, and a
+// list of a few thousand elements that dies gives its records to the next
+// one. At most kPooledReps are kept (under a megabyte), never with a big text
+// buffer. The list is plain
 // thread-local data (no constructor, so reaching it costs nothing); the
 // records still in it when the thread ends are freed by `pool_owner`, which
 // the first record put in the list brings to life.
-constexpr size_t kPooledReps = 512;
+constexpr size_t kPooledReps = 8192;
 constexpr size_t kPooledTextBytes = 64;
 
 }  // namespace
