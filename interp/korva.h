@@ -462,13 +462,16 @@ struct korvaVarCache {
   Var* var = nullptr;
 };
 Var* korvaGetVarSearch(interp* i, const char* name, korvaVarCache& cache);
+// Puts a link's target's current value (or element) into the link record.
+void korvaReadLink(interp* i, Var* link);
 inline Var* korvaGetVarCached(interp* i, const char* name, korvaVarCache& cache) {
   // Answered without a search while the lookup was made in the running
-  // frame, whose list is unchanged, and found a record that is no link (a
-  // link reads its target's value at every lookup).
-  if (i->callframe && cache.list == &i->callframe->variables && cache.stamp == cache.list->stamp() && cache.var &&
-      !cache.var->link)
+  // frame, whose list is unchanged; a link reads its target's value at every
+  // lookup.
+  if (i->callframe && cache.list == &i->callframe->variables && cache.stamp == cache.list->stamp() && cache.var) {
+    if (cache.var->link) korvaReadLink(i, cache.var);
     return cache.var;
+  }
   return korvaGetVarSearch(i, name, cache);
 }
 // The same lookups for a name given as a value: it remembers the lookup in

@@ -183,23 +183,25 @@ Var* get_var(interp* i, const char* name, int scope, korvaVarCache* cache) {
   if (!name || !*name) return nullptr;
   bool global = global_prefix(name) || scope != -1;
   Var* v = find_in(frame_for(i, global), name, cache);
-  if (v && v->link) {
-    // A link always reads its target's current value: another procedure may
-    // have written the target through a link of its own since this one was made.
-    Var* t = v->link;
-    bool foreign = v->level != i->callframe->level;
-    if (v->has_element_key && t->type == VT_ARRAY) {
-      std::string value;
-      korvaArrayGet(i, t, v->element_key.c_str(), value);
-      v->value = (foreign && value.empty()) ? std::string("{}") : value;
-    } else {
-      v->value = (foreign && t->value.empty()) ? korva::Value("{}") : t->value;
-    }
-  }
+  if (v && v->link) korvaReadLink(i, v);
   return v;
 }
 
 }  // namespace
+
+void korvaReadLink(interp* i, Var* v) {
+  // A link always reads its target's current value: another procedure may
+  // have written the target through a link of its own since this one was made.
+  Var* t = v->link;
+  bool foreign = v->level != i->callframe->level;
+  if (v->has_element_key && t->type == VT_ARRAY) {
+    std::string value;
+    korvaArrayGet(i, t, v->element_key.c_str(), value);
+    v->value = (foreign && value.empty()) ? std::string("{}") : value;
+  } else {
+    v->value = (foreign && t->value.empty()) ? korva::Value("{}") : t->value;
+  }
+}
 
 Var* korvaGetVar(interp* i, const char* name, int scope) { return get_var(i, name, scope, nullptr); }
 Var* korvaGetVarSearch(interp* i, const char* name, korvaVarCache& cache) { return get_var(i, name, -1, &cache); }
