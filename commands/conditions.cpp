@@ -19,11 +19,8 @@ int eval_expression(interp* i, const std::string& text, korva::Value& outcome) {
 
 }  // namespace
 
-int korvaEvalCondition(interp* i, const korva::Value& condition, korva::Value& outcome) {
-  if (korvaOptions.expression) return eval_expression(i, condition.text(), outcome);
-  int code = korvaEvalValue(i, condition);
-  outcome = i->result;
-  return code;
+int korvaEvalExpressionCondition(interp* i, const korva::Value& condition, korva::Value& outcome) {
+  return eval_expression(i, condition.text(), outcome);
 }
 
 int korvaEvalIfCondition(interp* i, const korva::Value& condition, bool first, korva::Value& outcome) {
@@ -54,9 +51,7 @@ bool korvaTruthIf(const korva::Value& value) {
   return std::strtod(outcome.c_str(), nullptr) != 0.0;
 }
 
-bool korvaTruthWhile(const korva::Value& value) {
-  int64_t n;
-  if (value.int_form(n)) return n != 0;
+bool korvaTruthWhileText(const korva::Value& value) {
   const std::string& outcome = value.text();
   if (outcome.empty()) return false;
   return outcome.find_first_not_of("0.+-") != std::string::npos;

@@ -14,10 +14,12 @@ namespace {
 
 int cmd_set(interp* i, int argc, const korva::Value* argv, void*) {
   const char* name = argv[1].c_str();
-  if (std::strcmp(name, "-") == 0) return KORVA_OK;
+  if (name[0] == '-' && name[1] == 0) return KORVA_OK;
   if (!*name) return korvaError(i, "set", "Variable name is empty");
   std::string unescaped;
-  if (std::strchr(name, '\\')) {
+  bool escaped = false;
+  for (char c : argv[1].view()) escaped |= c == '\\';
+  if (escaped) {
     unescaped = korva::unescape_text(name);  // the one escape rule
     name = unescaped.c_str();
   }

@@ -477,7 +477,16 @@ inline Var* korvaGetVarCached(interp* i, const char* name, korvaVarCache& cache)
 // The same lookups for a name given as a value: it remembers the lookup in
 // the value, so a name word of a loop body is looked up once per frame.
 // Null also for the name of an array element ("a(k)").
-Var* korvaGetVar(interp* i, const korva::Value& name);
+struct korvaVarNameForm : korva::ValueForm {
+  bool element = false;  // the name is that of an array element
+  mutable korvaVarCache cache;
+};
+Var* korvaGetVarNamed(interp* i, const korva::Value& name);
+inline Var* korvaGetVar(interp* i, const korva::Value& name) {
+  const auto* form = name.form<korvaVarNameForm>();
+  if (!form) return korvaGetVarNamed(i, name);
+  return form->element ? nullptr : korvaGetVarCached(i, name.c_str(), form->cache);
+}
 int korvaAccessVarValue(interp* i, const korva::Value& name, const korva::Value* value, int report);
 // Whether a variable name names an array element: "a(k)" (a "(" after the
 // first character; never true for the empty name).

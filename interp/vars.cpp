@@ -41,11 +41,9 @@ Var* find_in(Callframe* f, const char* name, korvaVarCache* cache) {
   return v;
 }
 
-// What a name value remembers: whether it names an array element, and its last lookup.
-struct VarNameForm : korva::ValueForm {
-  bool element = false;
-  mutable korvaVarCache cache;
-};
+// What a name value remembers (korvaVarNameForm): whether it names an array
+// element, and its last lookup.
+using VarNameForm = korvaVarNameForm;
 
 // The form a name value keeps; null for a value nobody else holds (made for
 // this one use, it would take what it learnt with it).
@@ -205,7 +203,7 @@ void korvaReadLink(interp* i, Var* v) {
 
 Var* korvaGetVar(interp* i, const char* name, int scope) { return get_var(i, name, scope, nullptr); }
 Var* korvaGetVarSearch(interp* i, const char* name, korvaVarCache& cache) { return get_var(i, name, -1, &cache); }
-Var* korvaGetVar(interp* i, const korva::Value& name) {
+Var* korvaGetVarNamed(interp* i, const korva::Value& name) {
   const VarNameForm* form = name_form(name);
   if (!form) return korvaIsElementName(name.c_str()) ? nullptr : get_var(i, name.c_str(), -1, nullptr);
   if (form->element) return nullptr;
