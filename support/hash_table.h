@@ -14,13 +14,14 @@ namespace korva {
 class hash_table {
  public:
   struct Node {
+    // What a resize reads and writes comes first (one cache line per node).
     Node* next = nullptr;
     long chain_count = 0;       // head node only: nodes in the chain
+    uint32_t hash = 0;          // hash_of(key): a resize re-buckets without rehashing
+    bool has_value = false;     // false: the value is null
     std::string key;
     std::string value;          // string mode
-    bool has_value = false;     // false: the value is null
     intptr_t binary_value = 0;  // binary mode
-    uint32_t hash = 0;          // hash_of(key): a resize re-buckets without rehashing
   };
 
   hash_table();                                   // 250 buckets, string mode
