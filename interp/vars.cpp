@@ -103,7 +103,8 @@ bool split_element(const char* ref, std::string& name, std::string& key) {
   return true;
 }
 
-int access_element(interp* i, const char* ref, const char* value, int report) {
+int access_element(interp* i, const char* ref, const korva::Value* given, int report) {
+  const char* value = given ? given->c_str() : nullptr;
   std::string name, key;
   if (!split_element(ref, name, key)) {
     if (report) korvaError(i, "set", "Syntax error '%s'", ref);
@@ -120,7 +121,7 @@ int access_element(interp* i, const char* ref, const char* value, int report) {
       if (report && i->result.empty()) korvaError(i, "set", "Error in set '%s'", ref);
       return KORVA_ERROR;
     }
-    korvaSetResult(i, value);
+    korvaSetResult(i, *given);
     return KORVA_OK;
   }
   std::string out;
@@ -326,7 +327,7 @@ int access_var_value(interp* i, const char* name, const korva::Value* given, int
     return KORVA_ERROR;
   }
   if (element < 0 ? korvaIsElementName(name) : element)
-    return access_element(i, name, given ? given->c_str() : nullptr, report);
+    return access_element(i, name, given, report);
   Var* v = cache ? korvaGetVarCached(i, name, *cache) : get_var(i, name, -1, nullptr);
   if (given) {
     if (!v) {
