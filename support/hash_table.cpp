@@ -83,20 +83,37 @@ bool hash_table::allocate(long buckets) {
   return true;
 }
 
-void hash_table::link(Node* node, unsigned long bucket) {
-  Node*& head = table_[bucket];
+namespace {
+
+// The counters a placement keeps: used buckets, placed nodes, deepest chain.
+struct Placed {
+  long used, count, depth;
+};
+
+// Set's placement rule: head of an empty bucket, otherwise straight after the head.
+inline void place(hash_table::Node* node, hash_table::Node*& head, Placed& c) {
   if (!head) {
     head = node;
     node->next = nullptr;
     node->chain_count = 1;
-    ++used_buckets_;
+    ++c.used;
   } else {
     node->next = head->next;
     node->chain_count = 0;
     head->next = node;
-    if (++head->chain_count > max_depth_) max_depth_ = head->chain_count;
+    if (++head->chain_count > c.depth) c.depth = head->chain_count;
   }
-  ++bucket_count_;
+  ++c.count;
+}
+
+}  // namespace
+
+void hash_table::link(Node* node, unsigned long bucket) {
+  Placed c{used_buckets_, bucket_count_, max_depth_};
+  place(node, table_[bucket], c);
+  used_buckets_ = c.used;
+  bucket_count_ = c.count;
+  max_depth_ = c.depth;
 }
 
 int hash_table::set(const char* key, const char* value, bool resize) {
@@ -206,32 +223,20 @@ void hash_table::resize(Resize how) {
     table_ = std::move(old);
     return;
   }
-  // link() for every node, in chain order, with the counters kept in locals:
-  // a resize of a big table places every node again.
+  // Every node placed again, in chain order, with the counters kept in
+  // locals: a resize of a big table places every node.
   Node** table = table_.get();
-  long used = 0, placed = 0, depth = 0;
+  Placed c{0, 0, 0};
   for (long b = 0; b < old_size; ++b) {
     for (Node* n = old[b]; n;) {
       Node* next = n->next;
-      Node*& head = table[bucket_index(n->hash, new_size)];
-      if (!head) {
-        head = n;
-        n->next = nullptr;
-        n->chain_count = 1;
-        ++used;
-      } else {
-        n->next = head->next;
-        n->chain_count = 0;
-        head->next = n;
-        if (++head->chain_count > depth) depth = head->chain_count;
-      }
-      ++placed;
+      place(n, table[bucket_index(n->hash, new_size)], c);
       n = next;
     }
   }
-  used_buckets_ = used;
-  bucket_count_ = placed;
-  max_depth_ = depth;
+  used_buckets_ = c.used;
+  bucket_count_ = c.count;
+  max_depth_ = c.depth;
 }
 
 void hash_table::free_nodes() {
