@@ -18,9 +18,15 @@ struct Block {
 // handed back by its scripts may reach. Kept in the interpreter's extension
 // slots, so one interpreter's blocks are not another's, and released after
 // the variables that point into them.
-using BlockMap = std::map<uintptr_t, Block>;
+struct Blocks {
+  std::map<uintptr_t, Block> map;
+  // The block the last check found (a struct's fields are read one after
+  // another); forgotten when any block is freed.
+  uintptr_t last_start = 0;
+  size_t last_size = 0;
+};
 const char kBlocksKey = 0;
-BlockMap& blocks(interp* i) { return korvaExtension<BlockMap>(i, &kBlocksKey); }
+Blocks& blocks(interp* i) { return korvaExtension<Blocks>(i, &kBlocksKey); }
 
 
 const char* after_first_dot(const std::string& name) {
@@ -55,19 +61,30 @@ uintptr_t korvaBlockAlloc(interp* i, size_t size) {
   std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[size]());
   if (!bytes) return 0;
   auto address = reinterpret_cast<uintptr_t>(bytes.get());
-  blocks(i)[address] = Block{std::move(bytes), size};
+  blocks(i).map[address] = Block{std::move(bytes), size};
   return address;
 }
 
-void korvaBlockFree(interp* i, uintptr_t address) { blocks(i).erase(address); }
+void korvaBlockFree(interp* i, uintptr_t address) {
+  Blocks& b = blocks(i);
+  b.map.erase(address);
+  b.last_start = 0;
+  b.last_size = 0;
+}
 
 bool korvaBlockContains(interp* i, uintptr_t address, size_t size) {
-  auto& map = blocks(i);
-  auto it = map.upper_bound(address);
-  if (it == map.begin()) return false;
+  Blocks& b = blocks(i);
+  auto inside = [&](uintptr_t start, size_t block_size) {
+    return address >= start && size <= block_size && address - start <= block_size - size;
+  };
+  if (b.last_size && inside(b.last_start, b.last_size)) return true;
+  auto it = b.map.upper_bound(address);
+  if (it == b.map.begin()) return false;
   --it;
-  uintptr_t start = it->first;
-  return address >= start && size <= it->second.size && address - start <= it->second.size - size;
+  if (!inside(it->first, it->second.size)) return false;
+  b.last_start = it->first;
+  b.last_size = it->second.size;
+  return true;
 }
 
 bool korvaFieldText(interp* i, const Var* field, std::string& out) {
