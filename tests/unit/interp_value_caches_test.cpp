@@ -136,59 +136,51 @@ TEST(ValueCaches, IndirectNamesInLoops) {
   const char* setup =
       "set a.x 1\nset b.x 2\nset {c d.x} 3\narray set arr {k 4}\nset arr(k).x 5\n"
       "struct pt { x 10 y 10 }\nnew pt p1\n=> p1.x 7\n";
-  auto with_setup = [&](const char* body) { return std::string(setup) + body; };
-  std::string names = with_setup(
-      "set out {}\nforeach s {a b {c d} arr(k) missing a} {set v -; lappend out [catch {set v ${${s}.x}}] $v}\n"
-      "set out");
-  std::string through_link = with_setup(
-      "proc viaup {n} {upvar $n; set out {}; foreach k {1 2} {lappend out ${${n}.x}}; => ${n}.x 8; "
-      "lappend out ${${n}.x}}\nviaup p1");
-  std::string unset_inside = with_setup(
-      "set s a\nset out {}\nforeach k {1 2 3} {\n  set v -\n  lappend out [catch {set v ${${s}.x}}] $v\n"
-      "  if {== $k 1} {unset s}\n  if {== $k 2} {set s b}\n}\nset out");
-  std::string joined = with_setup("set s a; set out {}; foreach k {1 2} {lappend out ${s}.x [set ${s}.x]}; set out");
-  std::string kinds = with_setup(
-      "set out {}; foreach s {arr {}} {set v -; lappend out [catch {set v ${${s}}}] $v}; "
-      "set t {}; set v -; lappend out [catch {set v ${${t}.x}}] $v");
-  check_scripts({
-      // The inner name changes from one turn to the next; a name the reader
-      // takes apart otherwise (a subscript) keeps its old reading.
-      {names.c_str(), KORVA_OK, "0 1 0 2 0 3 0 5.x 1 - 0 1"},
-      // The inner variable is a parameter; the outer one a link to a struct.
-      {through_link.c_str(), KORVA_OK, "7 7 8"},
-      // The inner variable removed and made again while the loop runs.
-      {unset_inside.c_str(), KORVA_OK, "0 1 1 - 0 2"},
-      {joined.c_str(), KORVA_OK, "a.x 1 a.x 1"},
-      {kinds.c_str(), KORVA_OK, "0 <array> 1 - 1 -"},
-  });
+  check_scripts(
+      {
+          // The inner name changes from one turn to the next; a name the reader
+          // takes apart otherwise (a subscript) keeps its old reading.
+          {"set out {}\nforeach s {a b {c d} arr(k) missing a} {set v -; lappend out [catch {set v ${${s}.x}}] $v}\n"
+           "set out",
+           KORVA_OK, "0 1 0 2 0 3 0 5.x 1 - 0 1"},
+          // The inner variable is a parameter; the outer one a link to a struct.
+          {"proc viaup {n} {upvar $n; set out {}; foreach k {1 2} {lappend out ${${n}.x}}; => ${n}.x 8; "
+           "lappend out ${${n}.x}}\nviaup p1",
+           KORVA_OK, "7 7 8"},
+          // The inner variable removed and made again while the loop runs.
+          {"set s a\nset out {}\nforeach k {1 2 3} {\n  set v -\n  lappend out [catch {set v ${${s}.x}}] $v\n"
+           "  if {== $k 1} {unset s}\n  if {== $k 2} {set s b}\n}\nset out",
+           KORVA_OK, "0 1 1 - 0 2"},
+          {"set s a; set out {}; foreach k {1 2} {lappend out ${s}.x [set ${s}.x]}; set out", KORVA_OK,
+           "a.x 1 a.x 1"},
+          {"set out {}; foreach s {arr {}} {set v -; lappend out [catch {set v ${${s}}}] $v}; "
+           "set t {}; set v -; lappend out [catch {set v ${${t}.x}}] $v",
+           KORVA_OK, "0 <array> 1 - 1 -"},
+      },
+      setup);
 }
 
 TEST(ValueCaches, ArrayElementsReadInLoops) {
-  const char* setup = "array set a {k1 one k2 two {x y} sp k3 three}\n";
-  auto with_setup = [&](const char* body) { return std::string(setup) + body; };
-  std::string keys =
-      with_setup("set out {}\nforeach i {1 2 x 3 1} {set v -; lappend out [catch {set v $a(k$i)}] $v}\nset out");
-  std::string through_link = with_setup(
-      "proc viaup {} {upvar a b; set out {}; foreach i {1 2} {lappend out $b(k$i)}; set b(k1) new; "
-      "lappend out $b(k1)}\nviaup");
-  std::string other_subscripts = with_setup(
-      "set out {}; set p x; set q y\nforeach r {1 2} {lappend out $a($p $q) $a([lindex {k1 k2} [- $r 1]])}\nset out");
-  std::string unset_inside = with_setup(
-      "set i 1; set out {}\nforeach r {1 2 3} {set v -; lappend out [catch {set v $a(k$i)}] $v; "
-      "if {== $r 1} {unset i}; if {== $r 2} {set i 3}}\nset out");
-  std::string array_replaced = with_setup(
-      "set out {}; foreach r {1 2} {if {== $r 2} {unset a; set a plain}; set v -; "
-      "lappend out [catch {set v $a(k1)}] $v}\nset out");
-  std::string empty_key = with_setup("set e {}; foreach r {1 2} {set v -; lappend out [catch {set v $a($e)}] $v}; set out");
-  check_scripts({
-      // The key changes from one turn to the next, and a missing one is an error.
-      {keys.c_str(), KORVA_OK, "0 one 0 two 1 - 0 three 0 one"},
-      {through_link.c_str(), KORVA_OK, "one two new"},
-      // Subscripts of several words or with commands keep their own reading.
-      {other_subscripts.c_str(), KORVA_OK, "sp one sp two"},
-      // The subscript's variable removed and made again, the array replaced by a plain variable.
-      {unset_inside.c_str(), KORVA_OK, "0 one 1 - 0 three"},
-      {array_replaced.c_str(), KORVA_OK, "0 one 1 -"},
-      {empty_key.c_str(), KORVA_OK, "1 - 1 -"},
-  });
+  check_scripts(
+      {
+          // The key changes from one turn to the next, and a missing one is an error.
+          {"set out {}\nforeach i {1 2 x 3 1} {set v -; lappend out [catch {set v $a(k$i)}] $v}\nset out", KORVA_OK,
+           "0 one 0 two 1 - 0 three 0 one"},
+          {"proc viaup {} {upvar a b; set out {}; foreach i {1 2} {lappend out $b(k$i)}; set b(k1) new; "
+           "lappend out $b(k1)}\nviaup",
+           KORVA_OK, "one two new"},
+          // Subscripts of several words or with commands keep their own reading.
+          {"set out {}; set p x; set q y\nforeach r {1 2} {lappend out $a($p $q) $a([lindex {k1 k2} [- $r 1]])}\n"
+           "set out",
+           KORVA_OK, "sp one sp two"},
+          // The subscript's variable removed and made again, the array replaced by a plain variable.
+          {"set i 1; set out {}\nforeach r {1 2 3} {set v -; lappend out [catch {set v $a(k$i)}] $v; "
+           "if {== $r 1} {unset i}; if {== $r 2} {set i 3}}\nset out",
+           KORVA_OK, "0 one 1 - 0 three"},
+          {"set out {}; foreach r {1 2} {if {== $r 2} {unset a; set a plain}; set v -; "
+           "lappend out [catch {set v $a(k1)}] $v}\nset out",
+           KORVA_OK, "0 one 1 -"},
+          {"set e {}; foreach r {1 2} {set v -; lappend out [catch {set v $a($e)}] $v}; set out", KORVA_OK, "1 - 1 -"},
+      },
+      "array set a {k1 one k2 two {x y} sp k3 three}\n");
 }

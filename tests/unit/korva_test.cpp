@@ -43,9 +43,9 @@ ScriptRun run_script(const std::string& script) {
   return t.eval(script);
 }
 
-void check_scripts(std::initializer_list<ScriptCase> cases) {
+void check_scripts(std::initializer_list<ScriptCase> cases, const char* setup) {
   for (const auto& c : cases) {
-    ScriptRun r = run_script(c.script);
+    ScriptRun r = run_script(setup ? std::string(setup) + c.script : std::string(c.script));
     EXPECT_EQ(r.code, c.code) << c.script << "\n" << r.err;
     if (c.result) {
       EXPECT_EQ(r.result, c.result) << c.script;

@@ -42,5 +42,6 @@ struct ScriptCase {
   const char* result;
   const char* out = nullptr;
 };
-// Runs each script in a fresh interpreter and checks its row.
-void check_scripts(std::initializer_list<ScriptCase> cases);
+// Runs each script in a fresh interpreter and checks its row; `setup`, when
+// given, runs first in the same script (its text goes before each row's).
+void check_scripts(std::initializer_list<ScriptCase> cases, const char* setup = nullptr);
