@@ -643,7 +643,9 @@ int run_compiled(interp* i, ParserAt& parser, const korvaTokenStream& s) {
 }
 
 // A compiled script value run as a whole (a body, a condition): what
-// eval_text does for it, without looking for its stream.
+// eval_text does for it, without looking for its stream. The same steps as
+// run_bracket but in words of its own: running it through run_bracket with a
+// fresh Words cost loops 4% more instructions.
 int run_whole(interp* i, std::string_view text, const korvaTokenStream& s) {
   if (korva_state.bracket_hint.ends) korva_state.bracket_hint = {};  // meant for a text parsed live
   if (text.empty()) return KORVA_OK;

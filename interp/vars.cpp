@@ -41,18 +41,14 @@ Var* find_in(Callframe* f, const char* name, korvaVarCache* cache) {
   return v;
 }
 
-// What a name value remembers (korvaVarNameForm): whether it names an array
-// element, and its last lookup.
-using VarNameForm = korvaVarNameForm;
-
 // The form a name value keeps; null for a value nobody else holds (made for
 // this one use, it would take what it learnt with it).
-const VarNameForm* name_form(const korva::Value& name) {
-  if (const auto* form = name.form<VarNameForm>()) return form;
+const korvaVarNameForm* name_form(const korva::Value& name) {
+  if (const auto* form = name.form<korvaVarNameForm>()) return form;
   if (!name.shared()) return nullptr;
-  auto form = std::make_shared<VarNameForm>();
+  auto form = std::make_shared<korvaVarNameForm>();
   form->element = korvaIsElementName(name.c_str());
-  const VarNameForm* raw = form.get();
+  const korvaVarNameForm* raw = form.get();
   name.set_form(std::move(form));
   return raw;
 }
@@ -205,7 +201,7 @@ void korvaReadLink(interp* i, Var* v) {
 Var* korvaGetVar(interp* i, const char* name, int scope) { return get_var(i, name, scope, nullptr); }
 Var* korvaGetVarSearch(interp* i, const char* name, korvaVarCache& cache) { return get_var(i, name, -1, &cache); }
 Var* korvaGetVarNamed(interp* i, const korva::Value& name) {
-  const VarNameForm* form = name_form(name);
+  const korvaVarNameForm* form = name_form(name);
   if (!form) return korvaIsElementName(name.c_str()) ? nullptr : get_var(i, name.c_str(), -1, nullptr);
   if (form->element) return nullptr;
   return korvaGetVarCached(i, name.c_str(), form->cache);
@@ -410,7 +406,7 @@ int korvaAccessVarValue(interp* i, const char* name, const korva::Value* given, 
 }
 
 int korvaAccessVarValue(interp* i, const korva::Value& name, const korva::Value* given, int report) {
-  const VarNameForm* form = name_form(name);
+  const korvaVarNameForm* form = name_form(name);
   if (!form) return access_var_value(i, name.c_str(), given, report, nullptr);
   return access_var_value(i, name.c_str(), given, report, &form->cache, form->element ? 1 : 0);
 }

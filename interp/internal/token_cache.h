@@ -32,7 +32,6 @@ struct korvaNamePiece {
   mutable korvaVarCache cache;
 };
 
-
 // What evaluations of a recorded stream learn about one token and keep for
 // the next ones (the stream is shared; these are filled in as it runs).
 struct korvaTokenExtra {
