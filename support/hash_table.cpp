@@ -1,5 +1,6 @@
 #include "support/hash_table.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -83,15 +84,8 @@ bool hash_table::allocate(long buckets) {
   return true;
 }
 
-namespace {
-
-// The counters a placement keeps: used buckets, placed nodes, deepest chain.
-struct Placed {
-  long used, count, depth;
-};
-
 // Set's placement rule: head of an empty bucket, otherwise straight after the head.
-inline void place(hash_table::Node* node, hash_table::Node*& head, Placed& c) {
+inline void hash_table::place(Node* node, Node*& head, Placed& c) {
   if (!head) {
     head = node;
     node->next = nullptr;
@@ -105,8 +99,6 @@ inline void place(hash_table::Node* node, hash_table::Node*& head, Placed& c) {
   }
   ++c.count;
 }
-
-}  // namespace
 
 void hash_table::link(Node* node, unsigned long bucket) {
   Placed c{used_buckets_, bucket_count_, max_depth_};
@@ -126,41 +118,110 @@ int hash_table::set_binary(const char* key, intptr_t value, bool resize) {
   return insert(key, nullptr, value, resize);
 }
 
+namespace {
+
+// The index's hash: the key's bytes, those after the first with ASCII letters
+// folded to lower case, so that every key find() could answer for a given key
+// hashes alike (FNV-1a, then a final mix for the low bits the slots use).
+uint32_t fold_hash(const char* key, size_t len) {
+  uint32_t h = 2166136261u;
+  for (size_t k = 0; k < len; ++k)
+    h = (h ^ static_cast<unsigned char>(k ? ascii_lower(key[k]) : key[k])) * 16777619u;
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  return h ^ (h >> 13);
+}
+
+bool same_key(const hash_table::Node& n, const char* key, size_t len) {
+  return n.key.size() == len && std::memcmp(n.key.data(), key, len) == 0;
+}
+
+}  // namespace
+
+bool hash_table::index_reserve() {
+  size_t slots = index_ ? index_mask_ + 1 : 0;
+  if (static_cast<size_t>(index_used_ + 1) * 3 <= slots * 2) return true;
+  size_t grown = slots ? slots * 2 : 16;
+  std::unique_ptr<Slot[]> old(std::move(index_));
+  index_.reset(new (std::nothrow) Slot[grown]());
+  if (!index_) {
+    index_ = std::move(old);
+    return false;
+  }
+  index_mask_ = grown - 1;
+  for (size_t k = 0; k < slots; ++k) {
+    if (!old[k].node) continue;
+    size_t at = old[k].fold & index_mask_;
+    while (index_[at].node) at = (at + 1) & index_mask_;
+    index_[at] = old[k];
+  }
+  return true;
+}
+
+void hash_table::index_add(Node* node) {
+  size_t at = node->fold & index_mask_;
+  while (index_[at].node) at = (at + 1) & index_mask_;
+  index_[at] = Slot{node, node->fold};
+  ++index_used_;
+}
+
+void hash_table::index_remove(const Node* node) {
+  size_t hole = node->fold & index_mask_;
+  while (index_[hole].node != node) hole = (hole + 1) & index_mask_;
+  // Later slots of the run move back into the hole unless that would put them
+  // before their own home slot.
+  for (size_t at = (hole + 1) & index_mask_; index_[at].node; at = (at + 1) & index_mask_) {
+    size_t home = index_[at].fold & index_mask_;
+    bool home_after_hole = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
+    if (home_after_hole) continue;
+    index_[hole] = index_[at];
+    hole = at;
+  }
+  index_[hole].node = nullptr;
+  --index_used_;
+}
+
+hash_table::Node* hash_table::index_exact(const char* key, size_t len, uint32_t fold) const {
+  if (!index_) return nullptr;
+  for (size_t at = fold & index_mask_; index_[at].node; at = (at + 1) & index_mask_)
+    if (index_[at].fold == fold && same_key(*index_[at].node, key, len)) return index_[at].node;
+  return nullptr;
+}
+
+// The stored key is found through the index. A new node waits; the resize
+// check a set makes first is counted, to be made when the node is placed.
 int hash_table::insert(const char* key, const char* value, intptr_t binary_value, bool resize) {
   if (!table_ || !key) return 0;
-  if (resize) {
-    Resize how = resize_direction();
-    if (how != Resize::kNone) this->resize(how);
-  }
+  if (resize && waiting_checks_ < LONG_MAX) ++waiting_checks_;
   size_t len = std::strlen(key);
-  uint32_t h = hash_of(key, len);
-  unsigned long bucket = bucket_index(h, table_size_);
-  bool becomes_head = table_[bucket] == nullptr;
+  uint32_t fold = fold_hash(key, len);
   try {
-    if (!becomes_head) {
-      for (Node* n = table_[bucket]; n; n = n->next) {
-        if (n->hash != h || n->key.size() != len || std::memcmp(n->key.data(), key, len) != 0) continue;
-        if (is_binary_) {
-          n->binary_value = binary_value;
-        } else {
-          std::string copy(value ? value : "");
-          n->value.swap(copy);
-          n->has_value = true;
-        }
-        return 1;
+    if (Node* n = index_exact(key, len, fold)) {
+      if (is_binary_) {
+        n->binary_value = binary_value;
+      } else {
+        std::string copy(value ? value : "");
+        n->value.swap(copy);
+        n->has_value = true;
       }
+      return 1;
     }
+    if (!index_reserve()) return 0;
     auto node = std::make_unique<Node>();
     node->key.assign(key, len);
-    node->hash = h;
+    node->fold = fold;
     if (is_binary_) {
       node->binary_value = binary_value;
-    } else if (value || !becomes_head) {
-      // Only a fresh head keeps a null value as null; elsewhere null reads "".
-      node->value = value ? value : "";
+    } else if (value) {
+      node->value = value;
       node->has_value = true;
     }
-    link(node.release(), bucket);
+    Node* n = node.release();
+    n->chain_count = waiting_checks_;
+    waiting_checks_ = 0;
+    (waiting_tail_ ? waiting_tail_->next : waiting_head_) = n;
+    waiting_tail_ = n;
+    index_add(n);
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -168,9 +229,58 @@ int hash_table::insert(const char* key, const char* value, intptr_t binary_value
   return 1;
 }
 
+void hash_table::run_checks(long checks) {
+  for (; checks > 0; --checks) {
+    Resize how = resize_direction();
+    if (how == Resize::kNone) return;  // and so would every further check
+    resize(how);
+  }
+}
+
+void hash_table::place_waiting() {
+  Node* n = waiting_head_;
+  waiting_head_ = waiting_tail_ = nullptr;
+  while (n) {
+    Node* next = n->next;
+    run_checks(n->chain_count);
+    n->hash = hash_of(n->key.data(), n->key.size());
+    unsigned long bucket = bucket_index(n->hash, table_size_);
+    // Only a fresh head keeps a null value as null; elsewhere null reads "".
+    if (!is_binary_ && table_[bucket]) n->has_value = true;
+    n->placed = true;
+    link(n, bucket);
+    n = next;
+  }
+  run_checks(waiting_checks_);
+  waiting_checks_ = 0;
+}
+
+// The node find answers is the first in the chain of the key's bucket that
+// equals the key but for the case of its later letters. When the index holds
+// only one such node and its key is this very key, it is in that chain and no
+// other node of the chain can come before it: the chains are not needed.
 hash_table::Node* hash_table::find(const char* key) const {
   if (!table_ || !key) return nullptr;
-  for (Node* n = table_[bucket_of(key, std::strlen(key), table_size_)]; n; n = n->next)
+  size_t len = std::strlen(key);
+  uint32_t fold = fold_hash(key, len);
+  Node* only = nullptr;
+  bool several = false;
+  if (index_) {
+    for (size_t at = fold & index_mask_; index_[at].node; at = (at + 1) & index_mask_) {
+      Node* n = index_[at].node;
+      if (index_[at].fold != fold || n->key[0] != key[0] || !text_equal(n->key.c_str(), key, 0, true)) continue;
+      if (only) {
+        several = true;
+        break;
+      }
+      only = n;
+    }
+  }
+  if (!only) return nullptr;
+  // A waiting node stored with a null value learns whether it stays null when placed.
+  if (!several && same_key(*only, key, len) && (only->placed || only->has_value || is_binary_)) return only;
+  settle();
+  for (Node* n = table_[bucket_index(hash_of(key, len), table_size_)]; n; n = n->next)
     if (n->key[0] == key[0] && text_equal(n->key.c_str(), key, 0, true)) return n;
   return nullptr;
 }
@@ -183,6 +293,7 @@ int hash_table::get(const char* key, const char** value) const {
 
 int hash_table::remove(const char* key) {
   if (!table_ || !key) return 0;
+  settle();
   Node** head = &table_[bucket_of(key, std::strlen(key), table_size_)];
   Node* prev = nullptr;
   for (Node* n = *head; n; prev = n, n = n->next) {
@@ -197,6 +308,7 @@ int hash_table::remove(const char* key) {
       prev->next = n->next;
       --(*head)->chain_count;
     }
+    index_remove(n);
     delete n;
     --total_nodes_;
     --bucket_count_;
@@ -208,7 +320,9 @@ int hash_table::remove(const char* key) {
 hash_table::Resize hash_table::resize_direction() const {
   if (!table_ || table_size_ < kMinResizable || used_buckets_ <= 0 || table_size_ >= 2 * used_buckets_)
     return Resize::kNone;
-  double load = static_cast<double>(total_nodes_) / static_cast<double>(used_buckets_);
+  // The nodes in the chains: the check is made as of its set, before the
+  // nodes that came later are placed.
+  double load = static_cast<double>(bucket_count_) / static_cast<double>(used_buckets_);
   if (load > load_limit_) return Resize::kGrow;
   if (load < kShrinkBelow) return Resize::kShrink;
   return Resize::kNone;
@@ -240,6 +354,17 @@ void hash_table::resize(Resize how) {
 }
 
 void hash_table::free_nodes() {
+  for (Node* n = waiting_head_; n;) {
+    Node* next = n->next;
+    delete n;
+    n = next;
+  }
+  waiting_head_ = waiting_tail_ = nullptr;
+  waiting_checks_ = 0;
+  index_.reset();
+  index_mask_ = 0;
+  index_used_ = 0;
+  used_buckets_ = total_nodes_ = bucket_count_ = max_depth_ = 0;
   if (!table_) return;
   for (long b = 0; b < table_size_; ++b) {
     for (Node* n = table_[b]; n;) {
@@ -252,12 +377,12 @@ void hash_table::free_nodes() {
 }
 
 void hash_table::clear() {
+  settle();  // the buckets stay as the sets so far have grown them
   free_nodes();
-  used_buckets_ = total_nodes_ = bucket_count_ = max_depth_ = 0;
 }
 
 void hash_table::destroy() {
-  clear();
+  free_nodes();
   table_.reset();
   table_size_ = 0;
   grow_step_ = kDefaultGrowStep;
@@ -266,6 +391,7 @@ void hash_table::destroy() {
 }
 
 int hash_table::exists(const char* key, const char** value, bool ignore_case) const {
+  settle();
   if (value) *value = nullptr;
   if (is_binary_ || !key) return 0;
   for (long b = 0; b < table_size_; ++b)
@@ -278,6 +404,7 @@ int hash_table::exists(const char* key, const char** value, bool ignore_case) co
 }
 
 const char* hash_table::find_by_value(const char* text, bool ignore_case, long n, long k) const {
+  settle();
   if (is_binary_ || !text || k < 0) return nullptr;
   for (long b = 0; b < table_size_; ++b)
     for (const Node* node = table_[b]; node; node = node->next)
@@ -325,6 +452,7 @@ void hash_table::keys_and_values(std::vector<std::string>& keys, std::vector<std
 }
 
 void hash_table::trim_values(int mode, const char* chars) {
+  settle();
   if (is_binary_ || mode < 0 || mode > 2) return;
   if (!chars) chars = "\t ";
   for (long b = 0; b < table_size_; ++b)
@@ -337,6 +465,7 @@ void hash_table::trim_values(int mode, const char* chars) {
 }
 
 std::string hash_table::statistics() const {
+  settle();
   constexpr int kRows = 11;  // chain lengths 0..9, then 10 and over together
   long rows[kRows] = {};
   long used = 0, total_len = 0;
@@ -366,6 +495,7 @@ std::string hash_table::statistics() const {
 }
 
 std::string hash_table::dump(long limit, bool html, bool quiet, bool (*should_stop)()) const {
+  settle();
   std::string out;
   try {
     if (html) out += "<pre>\n";
@@ -416,6 +546,7 @@ std::string hash_table::dump(long limit, bool html, bool quiet, bool (*should_st
 }
 
 std::string hash_table::information(long limit) const {
+  settle();
   std::string out;
   try {
     if (!table_) {

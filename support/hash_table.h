@@ -2,6 +2,14 @@
 // owned elsewhere). Buckets are chained; a key's bucket comes from the MD5 digest
 // of its bytes, so iteration order (bucket order, then chain order) is fixed by
 // the keys alone. Stores the elements of array and dictionary variables.
+//
+// The chains are what every report and every walk shows, but a lookup rarely
+// needs them: each node is also in an index by a cheap hash of its key, and a
+// new node waits in a list of its own until something reads the chains. Then
+// the waiting nodes are placed in the order they came, with the resize checks
+// their sets made in between, so the chains, the table size and the counters
+// come out exactly as if every set had placed its node at once. A table that
+// is only written and read by key never computes a digest.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +21,16 @@ namespace korva {
 
 class hash_table {
  public:
-  struct Node {
+  class Node {
+    friend class hash_table;
     // What a resize reads and writes comes first (one cache line per node).
-    Node* next = nullptr;
-    long chain_count = 0;       // head node only: nodes in the chain
-    uint32_t hash = 0;          // hash_of(key): a resize re-buckets without rehashing
+    Node* next = nullptr;  // the chain; while waiting, the list of waiting nodes
+    long chain_count = 0;  // head node: nodes in the chain; waiting: resize checks before it
+    uint32_t hash = 0;     // hash_of(key), once placed: a resize re-buckets without rehashing
+    uint32_t fold = 0;     // the index's hash of the key
+    bool placed = false;   // in a chain (else waiting)
+
+   public:
     bool has_value = false;     // false: the value is null
     std::string key;
     std::string value;          // string mode
@@ -39,7 +52,8 @@ class hash_table {
   // 0 on the other kind.
   int set(const char* key, const char* value, bool resize = false);
   int set_binary(const char* key, intptr_t value, bool resize = false);
-  // The node for key: same first byte, rest equal ignoring ASCII case.
+  // The node for key: the first in its bucket's chain with the same first byte
+  // and the rest equal ignoring ASCII case.
   Node* find(const char* key) const;
   // 1 and the value (null when stored null, and always null for binary
   // tables) when found; 0 and null otherwise.
@@ -72,17 +86,30 @@ class hash_table {
   std::string dump(long limit, bool html, bool quiet, bool (*should_stop)() = nullptr) const;
   std::string information(long limit) const;
 
+  // Places every waiting node in its chain now (every reader of the chains
+  // does this first). Nodes wait only after a set, which a table defined
+  // const cannot have had, so the cast never writes to a const object.
+  void settle() const {
+    if (waiting_head_ || waiting_checks_) const_cast<hash_table*>(this)->place_waiting();
+  }
+  // Nodes in the chain that head starts (head as given by for_each or find).
+  long chain_count(const Node& head) const {
+    settle();
+    return head.chain_count;
+  }
+
   // Visits every node in iteration order (bucket order, then chain order).
   template <class F> void for_each(F f) const {
+    settle();
     for (long b = 0; b < table_size_; ++b)
       for (Node* n = table_[b]; n; n = n->next) f(*n);
   }
 
   long size() const { return total_nodes_; }        // entries
-  long table_size() const { return table_size_; }   // buckets
-  long used_buckets() const { return used_buckets_; }
-  long bucket_count() const { return bucket_count_; }
-  long max_depth() const { return max_depth_; }
+  long table_size() const { return settle(), table_size_; }  // buckets
+  long used_buckets() const { return settle(), used_buckets_; }
+  long bucket_count() const { return settle(), bucket_count_; }
+  long max_depth() const { return settle(), max_depth_; }
   long node_size() const { return node_size_; }
   bool is_binary() const { return is_binary_; }
   bool ignore_case() const { return ignore_case_; }
@@ -95,6 +122,15 @@ class hash_table {
 
  private:
   enum class Resize { kNone, kGrow, kShrink };
+  // The counters a placement keeps: used buckets, placed nodes, deepest chain.
+  struct Placed {
+    long used, count, depth;
+  };
+  static void place(Node* node, Node*& head, Placed& c);
+  struct Slot {
+    Node* node;     // null: free
+    uint32_t fold;  // node->fold, so a probe reads no node that cannot match
+  };
 
   bool allocate(long buckets);
   Resize resize_direction() const;
@@ -104,8 +140,22 @@ class hash_table {
   void link(Node* node, unsigned long bucket);
   int insert(const char* key, const char* value, intptr_t binary_value, bool resize);
   void free_nodes();
+  // settle(): the waiting nodes in order, each after the checks its set made.
+  void place_waiting();
+  void run_checks(long checks);
+  // The index: open addressing with linear probing on Slot::fold.
+  bool index_reserve();  // room for one more node; false when out of memory
+  void index_add(Node* node);
+  void index_remove(const Node* node);
+  Node* index_exact(const char* key, size_t len, uint32_t fold) const;
 
   std::unique_ptr<Node*[]> table_;
+  std::unique_ptr<Slot[]> index_;
+  size_t index_mask_ = 0;  // slots - 1
+  long index_used_ = 0;
+  Node* waiting_head_ = nullptr;
+  Node* waiting_tail_ = nullptr;
+  long waiting_checks_ = 0;  // resize checks made since the last waiting node came
   long used_buckets_ = 0;
   long total_nodes_ = 0;
   long table_size_ = 0;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ long expect_consistent(const hash_table& t) {
   const hash_table::Node* head = nullptr;
   auto close_chain = [&] {
     if (len) {
-      EXPECT_EQ(head->chain_count, len) << "chain headed by " << head->key;
+      EXPECT_EQ(t.chain_count(*head), len) << "chain headed by " << head->key;
       ++used;
       nodes += len;
       if (len > longest) longest = len;
@@ -101,7 +102,7 @@ TEST(HashTable, ChainReadsHeadThenNewestToOldest) {
   hash_table t(1);
   for (const char* k : {"a", "b", "c", "d"}) ASSERT_EQ(t.set(k, k), 1);
   EXPECT_EQ(keys_of(t), (std::vector<std::string>{"a", "d", "c", "b"}));
-  EXPECT_EQ(t.find("a")->chain_count, 4);
+  EXPECT_EQ(t.chain_count(*t.find("a")), 4);
   EXPECT_EQ(t.max_depth(), 4);
   EXPECT_EQ(t.used_buckets(), 1);
   expect_consistent(t);
@@ -154,12 +155,12 @@ TEST(HashTable, RemoveKeepsChainCounts) {
   for (const char* k : {"a", "b", "c"}) t.set(k, k);  // chain a, c, b
   ASSERT_EQ(t.remove("a"), 1);                        // the head
   EXPECT_EQ(keys_of(t), (std::vector<std::string>{"c", "b"}));
-  EXPECT_EQ(t.find("c")->chain_count, 2);
+  EXPECT_EQ(t.chain_count(*t.find("c")), 2);
   EXPECT_EQ(t.used_buckets(), 1);
   t.set("d", "d");                                    // goes after the new head
   EXPECT_EQ(keys_of(t), (std::vector<std::string>{"c", "d", "b"}));
   ASSERT_EQ(t.remove("b"), 1);                        // not the head
-  EXPECT_EQ(t.find("c")->chain_count, 2);
+  EXPECT_EQ(t.chain_count(*t.find("c")), 2);
   EXPECT_EQ(t.max_depth(), 3);                        // kept until a rehash
   expect_consistent(t);
   ASSERT_EQ(t.remove("c"), 1);
@@ -433,6 +434,67 @@ TEST(HashTable, InformationReport) {
   EXPECT_EQ(without_addresses(t.information(2)),
             want + "root node: 0->0x@ ''\nroot node: 1->0x@ '" + key + "'\n");
   EXPECT_NE(t.information(1).find("root node: 0->0x0 ''\n"), std::string::npos);
+}
+
+// A table places new nodes in their chains only when something reads the
+// chains. Random sets, removals and lookups (keys in case variants, null
+// values, sets with and without the resize check, the occasional clear) on one
+// table left alone and one settled after every change must agree on every
+// lookup, and on every report whenever the first one is read.
+TEST(HashTable, WaitingNodesSettleAsIfPlacedAtOnce) {
+  struct Case {
+    long buckets;
+    bool binary;
+  } cases[] = {{250, false}, {200, true}, {1, false}};
+  const char* prefixes[] = {"k", "key", "kEY", "Key", "KEY", ""};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.buckets) + (c.binary ? " buckets, binary" : " buckets"));
+    hash_table lazy(c.buckets, c.binary), settled(c.buckets, c.binary);
+    std::mt19937 rng(c.buckets);
+    auto agree = [&] {
+      EXPECT_EQ(without_addresses(lazy.dump(0, false, false)), without_addresses(settled.dump(0, false, false)));
+      EXPECT_EQ(lazy.statistics(), settled.statistics());
+      EXPECT_EQ(lazy.size(), settled.size());
+    };
+    for (int op = 0; op < 6000 && !testing::Test::HasFailure(); ++op) {
+      std::string key = prefixes[rng() % 6] + std::to_string(rng() % 1500);
+      unsigned roll = rng() % 100;
+      if (roll < 60) {
+        bool check = rng() % 8 != 0;
+        std::string value = "v" + std::to_string(op);
+        const char* text = rng() % 10 == 0 ? nullptr : value.c_str();
+        int a = c.binary ? lazy.set_binary(key.c_str(), op, check) : lazy.set(key.c_str(), text, check);
+        int b = c.binary ? settled.set_binary(key.c_str(), op, check) : settled.set(key.c_str(), text, check);
+        ASSERT_EQ(a, b) << key;
+      } else if (roll < 90) {
+        const char *va = "?", *vb = "?";
+        ASSERT_EQ(lazy.get(key.c_str(), &va), settled.get(key.c_str(), &vb)) << key;
+        ASSERT_EQ(va == nullptr, vb == nullptr) << key;
+        if (va) {
+          ASSERT_STREQ(va, vb) << key;
+        }
+        const hash_table::Node *na = lazy.find(key.c_str()), *nb = settled.find(key.c_str());
+        ASSERT_EQ(na ? na->key : "-", nb ? nb->key : "-") << key;
+      } else if (roll < 98) {
+        if (rng() % 4 == 0) {
+          lazy.set_ignore_case(!lazy.ignore_case());
+          settled.set_ignore_case(lazy.ignore_case());
+        }
+        ASSERT_EQ(lazy.remove(key.c_str()), settled.remove(key.c_str())) << key;
+      } else if (roll < 99) {
+        agree();
+      } else if (op < 3000 && rng() % 5 == 0) {
+        lazy.clear();
+        settled.clear();
+      }
+      settled.settle();
+    }
+    agree();
+    EXPECT_GT(lazy.size(), 1000);
+    if (c.buckets >= 200) {
+      EXPECT_GT(lazy.table_size(), c.buckets);  // the resize checks were made
+    }
+  }
 }
 
 }  // namespace
