@@ -239,9 +239,7 @@ int array_set_words(interp* i, const char* cmd, int argc, char** argv) {
   if (words.size() == 1) korva::list_split_elements(words[0], items);
   else items = words;
   if (items.empty() || items.size() % 2 != 0)
-    return korvaReportError(i, "array set: Bad list pair count (%i) for '%s' at level %i in %s\r\n",
-                            static_cast<int>(items.size()), name, korvaLevel(i), korvaProcName(i)),
-           KORVA_ERROR;
+    return korvaErrorf(i, "array set: Bad list pair count (%i) for '%s'", static_cast<int>(items.size()), name);
   for (size_t k = 0; k < items.size(); k += 2)
     if (korvaArrayElementSet(i, name, items[k].c_str(), items[k + 1].c_str(), false, nocase) != KORVA_OK)
       return KORVA_ERROR;

@@ -69,14 +69,10 @@ int array_swap(interp* i, int argc, char** argv) {
   for (const char* key : {argv[2], argv[3]}) {
     std::string& slot = key == argv[2] ? va : vb;
     if (!korvaArrayGet(i, a, key, slot))
-      return korvaReportError(i, "%s %s: Subscript '%s' not found in %s at level %i in %s\r\n", "array", argv[0], key,
-                              argv[1], korvaLevel(i), korvaProcName(i)),
-             KORVA_ERROR;
+      return korvaErrorf(i, "%s %s: Subscript '%s' not found in %s", "array", argv[0], key, argv[1]);
   }
   if (!korvaArraySet(i, a, argv[2], vb.c_str()) || !korvaArraySet(i, a, argv[3], va.c_str()))
-    return korvaReportError(i, "%s %s: Failed to update %s at level %i in %s\r\n", "array", argv[0], argv[1],
-                            korvaLevel(i), korvaProcName(i)),
-           KORVA_ERROR;
+    return korvaErrorf(i, "%s %s: Failed to update %s", "array", argv[0], argv[1]);
   korvaSetResult(i, "1");
   return KORVA_OK;
 }
@@ -153,9 +149,7 @@ int array_setint(interp* i, int argc, char** argv) {
   if (argc < 3) return korvaWrongArgs(i, argc, argv);
   Var* v = korvaGetVar(i, argv[1], -1);
   if (v && !array_named(i, argv[1]))
-    return korvaReportError(i, "array setint: '%s' exists and is not an array at level %i in %s\r\n", argv[1],
-                            korvaLevel(i), korvaProcName(i)),
-           KORVA_ERROR;
+    return korvaErrorf(i, "array setint: '%s' exists and is not an array", argv[1]);
   std::vector<std::string> items;
   korva::list_split_elements(argv[2], items);
   if (items.empty()) return korvaError(i, sub_name(argv).c_str(), "Requires at least 1 list item");
@@ -163,9 +157,7 @@ int array_setint(interp* i, int argc, char** argv) {
   for (size_t k = 0; k < items.size(); ++k)
     if (korvaArrayElementSet(i, argv[1], std::to_string(start + static_cast<int64_t>(k)).c_str(), items[k].c_str(),
                              false, false) != KORVA_OK)
-      return korvaReportError(i, "array setint: Failed to create set array element for '%s' at level %i in %s\r\n",
-                              argv[1], korvaLevel(i), korvaProcName(i)),
-             KORVA_ERROR;
+      return korvaErrorf(i, "array setint: Failed to create set array element for '%s'", argv[1]);
   korvaSetResult(i, std::to_string(items.size()));
   return KORVA_OK;
 }

@@ -95,9 +95,7 @@ int cmd_switch(interp* i, int argc, char** argv, void*) {
     else if (std::strcmp(argv[k], "-exact") == 0) o.glob = false;
     else break;  // a value that begins with "-"
   }
-  if (argc - k < 2) return korvaReportError(i, "switch: Invalid argument count at level %i in %s\r\n", korvaLevel(i),
-                                            korvaProcName(i)),
-                     KORVA_ERROR;
+  if (argc - k < 2) return korvaErrorf(i, "switch: Invalid argument count");
   std::string value = argv[k++];
   std::vector<std::string> pairs;
   if (argc - k == 1) korva::list_split_words(argv[k], pairs);
@@ -121,8 +119,7 @@ int cmd_switch(interp* i, int argc, char** argv, void*) {
     while (pairs[body] == "-" && body + 2 < pairs.size()) body += 2;  // fall through
     return korvaEval(i, pairs[body]);
   }
-  korvaReportError(i, "switch: No matching case for '%s' at level %i in %s\r\n", value.c_str(), korvaLevel(i),
-                   korvaProcName(i));
+  korvaErrorf(i, "switch: No matching case for '%s'", value.c_str());
   korvaSetResult(i, "", 0);
   return KORVA_ERROR;
 }

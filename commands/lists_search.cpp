@@ -137,10 +137,10 @@ bool find_member(interp* i, int argc, const korva::Value* objv, long& position) 
     else return korvaError(i, argv[0], "Unknown option '%s'", argv[k]), false;
   }
   // Text whose braces or quotes never close cannot be searched as meant.
-  if (!korva::list_is_well_formed(argv[1]))
-    return korvaReportError(i, "%s: '%-.30s'... '%s' at level %i in %s\r\n", argv[0], argv[1], argv[2], korvaLevel(i),
-                            korvaProcName(i)),
-           false;
+  if (!korva::list_is_well_formed(argv[1])) {
+    korvaErrorf(i, "%s: '%-.30s'... '%s'", argv[0], argv[1], argv[2]);
+    return false;
+  }
   const std::vector<korva::Value>& elements = objv[1].list();
   const std::string& value = objv[2].text();
   position = -1;

@@ -17,18 +17,14 @@ bool fatal(int code) { return code == KORVA_ERROR || code == KORVA_EXIT || code 
 
 int cmd_for(interp* i, int, const korva::Value* argv, void*) {
   if (korvaEvalValue(i, argv[1]) != KORVA_OK)
-    return korvaReportError(i, "for: Failed to initialise for {%s} at level %i in %s\r\n", argv[1].c_str(),
-                            korvaLevel(i), korvaProcName(i)),
-           KORVA_ERROR;
+    return korvaErrorf(i, "for: Failed to initialise for {%s}", argv[1].c_str());
   for (;;) {
     // The body runs before the first test.
     int code = korvaEvalValue(i, argv[4]);
     if (code == KORVA_BREAK) return KORVA_OK;
     if (code != KORVA_OK && code != KORVA_CONTINUE) return code;
     if (korvaEvalValue(i, argv[3]) != KORVA_OK)
-      return korvaReportError(i, "for: Error processing arg 3 (%s) at level %i in %s\r\n", argv[3].c_str(),
-                              korvaLevel(i), korvaProcName(i)),
-             KORVA_ERROR;
+      return korvaErrorf(i, "for: Error processing arg 3 (%s)", argv[3].c_str());
     korva::Value outcome("1");
     if (!argv[2].empty()) {
       code = korvaEvalCondition(i, argv[2], outcome);

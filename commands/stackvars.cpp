@@ -60,7 +60,7 @@ int stack_create(StackCall& c) {
   auto stack = std::make_unique<korva::Stack>();
   if (!v || !stack->create(static_cast<long>(size), true, c.name)) {
     if (v) remove_record(c.i, v, c.name[0] == ':' && c.name[1] == ':');
-    korvaReportError(c.i, "%s create failed at level %i in %s\r\n", c.argv[0], korvaLevel(c.i), korvaProcName(c.i));
+    korvaErrorf(c.i, "%s create failed", c.argv[0]);
     return KORVA_ERROR;
   }
   v->type = VT_STACK;

@@ -23,19 +23,16 @@ struct FieldRef {
 bool find_field(interp* i, const char* cmd, const char* name, bool write, FieldRef& ref) {
   const char* dot = std::strchr(name, '.');
   if (!dot) {
-    korvaReportError(i, "struct %s: Member field '%s' is invalid (Requires .) at level %i in %s\r\n", cmd, name,
-                     korvaLevel(i), korvaProcName(i));
+    korvaErrorf(i, "struct %s: Member field '%s' is invalid (Requires .)", cmd, name);
     return false;
   }
   std::string root_name(name, static_cast<size_t>(dot - name));
   Var* root = korvaGetVar(i, root_name.c_str(), -1);
   if (!root) {
     if (write)
-      korvaReportError(i, "struct put: Struct variable '%s' not found at level %i in %s\r\n", root_name.c_str(),
-                       korvaLevel(i), korvaProcName(i));
+      korvaErrorf(i, "struct put: Struct variable '%s' not found", root_name.c_str());
     else
-      korvaReportError(i, "struct item: struct variable '%s' not found at level %i in %s\r\n", root_name.c_str(),
-                       korvaLevel(i), korvaProcName(i));
+      korvaErrorf(i, "struct item: struct variable '%s' not found", root_name.c_str());
     return false;
   }
   if (root->type != VT_STRUCT || root->value.empty() || root->length <= 0 || !root->members) {
@@ -45,11 +42,9 @@ bool find_field(interp* i, const char* cmd, const char* name, bool write, FieldR
   Var* field = korvaStructMember(root, dot + 1, write);
   if (!field) {
     if (write)
-      korvaReportError(i, "struct put: Struct member '%s' not found at level %i in %s\r\n", dot + 1, korvaLevel(i),
-                       korvaProcName(i));
+      korvaErrorf(i, "struct put: Struct member '%s' not found", dot + 1);
     else
-      korvaReportError(i, "struct item: struct member '%s' not found at level %i in %s\r\n", dot + 1, korvaLevel(i),
-                       korvaProcName(i));
+      korvaErrorf(i, "struct item: struct member '%s' not found", dot + 1);
     return false;
   }
   ref.root = root;
@@ -57,12 +52,11 @@ bool find_field(interp* i, const char* cmd, const char* name, bool write, FieldR
   ref.address = korvaVarAddress(field);
   ref.width = field->length > 0 ? static_cast<size_t>(field->length) : 0;
   if (!ref.address || !korvaBlockContains(i, ref.address, ref.width)) {
-    korvaReportError(i, "struct put: Invalid address at level %i in %s\r\n", korvaLevel(i), korvaProcName(i));
+    korvaErrorf(i, "struct put: Invalid address");
     return false;
   }
   if (ref.width < 1) {
-    korvaReportError(i, "struct put: Field size %li <= 0 at level %i in %s\r\n", field->length, korvaLevel(i),
-                     korvaProcName(i));
+    korvaErrorf(i, "struct put: Field size %li <= 0", field->length);
     return false;
   }
   return true;
@@ -133,9 +127,7 @@ int struct_write_field(interp* i, int argc, char** argv) {
   if (argc > 3) {
     int64_t length = korvaDecimalOf(argv[3]);
     if (length < 1)
-      return korvaReportError(i, "struct %s: Invalid struct member length '%s' at level %i in %s\r\n", "put",
-                              argv[3], korvaLevel(i), korvaProcName(i)),
-             KORVA_ERROR;
+      return korvaErrorf(i, "struct %s: Invalid struct member length '%s'", "put", argv[3]);
     if (static_cast<size_t>(length) < n) n = static_cast<size_t>(length);
   }
   FieldRef ref;

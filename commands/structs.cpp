@@ -83,27 +83,23 @@ bool parse_field_definitions(interp* i, const char* name, const std::string& fie
   sum = 0;
   for (const auto& raw : definitions) {
     if (raw.find_first_of("{}\"") != std::string::npos) {
-      korvaReportError(i, "struct create '%s': field '%s' contains illegal {, } or \" at level %i in %s\r\n", name,
-                       raw.c_str(), korvaLevel(i), korvaProcName(i));
+      korvaErrorf(i, "struct create '%s': field '%s' contains illegal {, } or \"", name, raw.c_str());
       return false;
     }
     std::string field_text(korva::trimmed(raw, " \t"));
     size_t gap = field_text.find_first_of(" \t");
     if (gap == std::string::npos) {
-      korvaReportError(i, "struct create '%s': field '%s' missing arg at level %i in %s\r\n", name, field_text.c_str(),
-                       korvaLevel(i), korvaProcName(i));
+      korvaErrorf(i, "struct create '%s': field '%s' missing arg", name, field_text.c_str());
       return false;
     }
     FieldDef f{std::string(korva::trimmed(std::string_view(field_text).substr(0, std::min<size_t>(gap, 256)), " \t")), static_cast<long>(korvaDecimalOf(field_text.c_str() + gap))};
     if (f.name.empty() || f.width < 1 || f.width > kMaxStructSize) {
-      korvaReportError(i, "struct create: Syntax error in struct '%s' field => '%s' at level %i in %s\r\n", name,
-                       field_text.c_str(), korvaLevel(i), korvaProcName(i));
+      korvaErrorf(i, "struct create: Syntax error in struct '%s' field => '%s'", name, field_text.c_str());
       return false;
     }
     sum += f.width;
     if (sum > kMaxStructSize) {
-      korvaReportError(i, "struct create '%s': Invalid struct size '%li' at level %i in %s\r\n", name, sum,
-                       korvaLevel(i), korvaProcName(i));
+      korvaErrorf(i, "struct create '%s': Invalid struct size '%li'", name, sum);
       return false;
     }
     out.push_back(std::move(f));
@@ -127,8 +123,7 @@ uintptr_t create_struct(interp* i, const char* name, long size, const std::vecto
   if (!block) return 0;
   if (set_var(i, name, std::to_string(block).c_str()) != KORVA_OK) {
     korvaBlockFree(i, block);
-    korvaReportError(i, "struct: Failed to create root struct var '%s' at level %i in %s\r\n", name, korvaLevel(i),
-                     korvaProcName(i));
+    korvaErrorf(i, "struct: Failed to create root struct var '%s'", name);
     return 0;
   }
   Var* root = korvaGetVar(i, name, -1);
@@ -141,13 +136,11 @@ uintptr_t create_struct(interp* i, const char* name, long size, const std::vecto
     if (init) std::strncpy(reinterpret_cast<char*>(at), init, static_cast<size_t>(f.width));
     std::string field_name = std::string(name) + "." + f.name;
     if (korvaGetVar(i, field_name.c_str(), -1)) {
-      korvaReportError(i, "struct create: Member variable '%s' already exists at level %i in %s\r\n",
-                       field_name.c_str(), korvaLevel(i), korvaProcName(i));
+      korvaErrorf(i, "struct create: Member variable '%s' already exists", field_name.c_str());
       return undo_struct(i, name);
     }
     if (set_var(i, field_name.c_str(), std::to_string(at).c_str()) != KORVA_OK) {
-      korvaReportError(i, "struct: Failed to create member variable '%s->%s' at level %i in %s\r\n", name,
-                       f.name.c_str(), korvaLevel(i), korvaProcName(i));
+      korvaErrorf(i, "struct: Failed to create member variable '%s->%s'", name, f.name.c_str());
       return undo_struct(i, name);
     }
     Var* fv = korvaGetVar(i, field_name.c_str(), -1);
@@ -184,14 +177,12 @@ int define(interp* i, int argc, char** argv, bool create_word) {
   if (!parse_field_definitions(i, name.c_str(), words.back(), fields, sum)) return korvaSetResult(i, "0"), KORVA_ERROR;
   if (declared >= 1 && declared < sum) {
     if (korvaOptions.verbose)
-      korvaReportError(i, "Combined struct fields '%li' exceed struct size '%li' at level %i in %s\r\n", sum, declared,
-                       korvaLevel(i), korvaProcName(i));
+      korvaErrorf(i, "Combined struct fields '%li' exceed struct size '%li'", sum, declared);
     return korvaSetResult(i, "0"), KORVA_ERROR;
   }
   long size = declared >= 1 ? declared : sum;
   if (size > kMaxStructSize) {
-    korvaReportError(i, "struct create '%s': Invalid struct size '%li' at level %i in %s\r\n", name.c_str(), size,
-                     korvaLevel(i), korvaProcName(i));
+    korvaErrorf(i, "struct create '%s': Invalid struct size '%li'", name.c_str(), size);
     return korvaSetResult(i, "0"), KORVA_ERROR;
   }
   uintptr_t block = create_struct(i, name.c_str(), size, fields, init);
@@ -236,25 +227,17 @@ int sub_copy(interp* i, int argc, char** argv) {
   const char* target_name = argv[2];
   const char* source = argv[3];
   Var* tv = korvaGetVar(i, target_name, -1);
-  if (!tv) return korvaReportError(i, "struct copy: Target struct '%s' does not exist at level %i in %s\r\n",
-                                   target_name, korvaLevel(i), korvaProcName(i)),
-               KORVA_ERROR;
+  if (!tv) return korvaErrorf(i, "struct copy: Target struct '%s' does not exist", target_name);
   Var* target = struct_root(i, target_name);
-  if (!target) return korvaReportError(i, "struct copy: Invalid target struct '%s' at level %i in %s\r\n",
-                                       target_name, korvaLevel(i), korvaProcName(i)),
-               KORVA_ERROR;
+  if (!target) return korvaErrorf(i, "struct copy: Invalid target struct '%s'", target_name);
   size_t n = static_cast<size_t>(target->length);
   uintptr_t from = 0;
   if (Var* sv = korvaGetVar(i, source, -1)) {
     Var* src = struct_root(i, source);
     if (!src || sv != src)
-      return korvaReportError(i, "struct copy: Invalid source struct '%s' at level %i in %s\r\n", source,
-                              korvaLevel(i), korvaProcName(i)),
-             KORVA_ERROR;
+      return korvaErrorf(i, "struct copy: Invalid source struct '%s'", source);
     if (src->length != target->length)
-      return korvaReportError(i, "struct copy: Source struct (%li) differs from target (%li) at level %i in %s\r\n",
-                              src->length, target->length, korvaLevel(i), korvaProcName(i)),
-             KORVA_ERROR;
+      return korvaErrorf(i, "struct copy: Source struct (%li) differs from target (%li)", src->length, target->length);
     from = korvaVarAddress(src);
   } else {
     from = static_cast<uintptr_t>(std::strtoull(source, nullptr, 10));

@@ -80,8 +80,7 @@ int korvaUnsetVariable(interp* i, const char* name, const UnsetOptions& o) {
     return KORVA_ERROR;
   }
   if (v->constant && !o.constants) {
-    korvaReportError(i, "%s %s: Can't unset const '%s' (use -const) at level %i in %s\r\n", "unset", "Error", name,
-                     korvaLevel(i), korvaProcName(i));
+    korvaErrorf(i, "%s %s: Can't unset const '%s' (use -const)", "unset", "Error", name);
     return KORVA_ERROR;
   }
   if (v->is_static) return korvaError(i, "unset", "Static variable '%s' is protected", name);

@@ -61,8 +61,7 @@ int integer_path(interp* i, Op op, int argc, char** argv, int64_t a, int64_t b) 
     case Op::mul: return set_int(i, s(u(a) * u(b)));
     case Op::div:
       if (b == 0) {
-        korvaReportError(i, "Integer division by zero (%s / %s) at level %i in %s\r\n", argv[1], argv[2],
-                         korvaLevel(i), korvaProcName(i));
+        korvaErrorf(i, "Integer division by zero (%s / %s)", argv[1], argv[2]);
         korvaSetResult(i, "0");
         return KORVA_ERROR;
       }
@@ -76,8 +75,7 @@ int integer_path(interp* i, Op op, int argc, char** argv, int64_t a, int64_t b) 
     case Op::pow: {
       int64_t r = int_power(a, b);
       if (r == std::numeric_limits<int64_t>::min()) {
-        return korvaReportError(i, "** Math overflow at level %i in %s\r\n", korvaLevel(i), korvaProcName(i)),
-               KORVA_ERROR;
+        return korvaErrorf(i, "** Math overflow");
       }
       return set_int(i, r);
     }
@@ -107,8 +105,7 @@ int float_path(interp* i, Op op, char** argv) {
     case Op::mul: r = a * b; break;
     case Op::div:
       if (b == 0.0) {
-        korvaReportError(i, "Float division by zero (%s / %s) at level %i in %s\r\n", argv[1], argv[2],
-                         korvaLevel(i), korvaProcName(i));
+        korvaErrorf(i, "Float division by zero (%s / %s)", argv[1], argv[2]);
         korvaSetResult(i, "0");
         return KORVA_ERROR;
       }

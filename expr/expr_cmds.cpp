@@ -83,8 +83,7 @@ int funct_cmd(interp* i, int argc, char** argv, void*) {
   if (!f) return korvaError(i, argv[0], "%s is not a funct", argv[1]);
   int count = argc - 2;
   if (!korvaFunctionTakes(f, static_cast<size_t>(count))) {
-    korvaReportError(i, "Error: Wrong number of arguments (%li) for function '%s' at level %i in %s\r\n",
-                     static_cast<long>(count), argv[1], korvaLevel(i), korvaProcName(i));
+    korvaErrorf(i, "Error: Wrong number of arguments (%li) for function '%s'", static_cast<long>(count), argv[1]);
     korvaSetResult(i, "");
     return KORVA_ERROR;
   }

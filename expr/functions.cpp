@@ -54,8 +54,7 @@ int set_int(Call& c, int64_t v) {
 }
 
 int improper(Call& c) {
-  korvaReportError(c.i, "Error: Improper argument for function %s(%s,%s) at level %i in %s\r\n", c.f.name,
-                   c.args[0].c_str(), c.args[1].c_str(), korvaLevel(c.i), korvaProcName(c.i));
+  korvaErrorf(c.i, "Error: Improper argument for function %s(%s,%s)", c.f.name, c.args[0].c_str(), c.args[1].c_str());
   return KORVA_ERROR;
 }
 
@@ -90,8 +89,7 @@ int math1(Call& c) {
   bool outside = (c.f.domain == Domain::unit && (x < -1.0 || x > 1.0)) ||
                  (c.f.domain == Domain::non_negative && x < 0.0);
   if (outside) {
-    korvaReportError(c.i, "%s(%s): Domain error at level %i in %s\r\n", c.f.name, c.args[0].c_str(),
-                     korvaLevel(c.i), korvaProcName(c.i));
+    korvaErrorf(c.i, "%s(%s): Domain error", c.f.name, c.args[0].c_str());
     return KORVA_ERROR;
   }
   return set_float(c, c.f.math(x));
@@ -194,8 +192,7 @@ int fn_min(Call& c) { return set_int(c, std::min(decimal_of(c.args[0]), decimal_
 int fn_pow(Call& c) {
   double a = c.num(0), b = c.num(1), r = std::pow(a, b);
   if (std::isinf(r) && std::isfinite(a) && std::isfinite(b)) {
-    korvaReportError(c.i, "Error: RValue overflow - pow(%s,%s) at level %i in %s\r\n", c.args[0].c_str(),
-                     c.args[1].c_str(), korvaLevel(c.i), korvaProcName(c.i));
+    korvaErrorf(c.i, "Error: RValue overflow - pow(%s,%s)", c.args[0].c_str(), c.args[1].c_str());
     return KORVA_ERROR;
   }
   if (std::isnan(r) && !std::isnan(a) && !std::isnan(b)) return improper(c);

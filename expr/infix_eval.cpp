@@ -85,14 +85,13 @@ int Evaluator::missing_operator(std::string_view text, size_t at, bool after_fun
   std::string shown(text.substr(at)), whole(text);
   if (!after_function_name)
     return korvaError(i_, "expr", "Missing operator before '%s' in '%s'", shown.c_str(), whole.c_str());
-  korvaReportError(i_, "Syntax error in '%s' at level %i in %s\r\n", shown.c_str(), korvaLevel(i_), korvaProcName(i_));
+  korvaErrorf(i_, "Syntax error in '%s'", shown.c_str());
   return KORVA_ERROR;
 }
 
 int Evaluator::missing_operand(long line, std::string_view at, long arity) {
   std::string where(at);
-  korvaReportError(i_, "expr@%li: Missing operand at '%s' (arity %li) at level %i in %s\r\n", line, where.c_str(),
-                   arity, korvaLevel(i_), korvaProcName(i_));
+  korvaErrorf(i_, "expr@%li: Missing operand at '%s' (arity %li)", line, where.c_str(), arity);
   return KORVA_ERROR;
 }
 
@@ -226,8 +225,7 @@ int Evaluator::call(std::string_view text, const Token& t, Value& v) {
   if (!korva::infix::split_arguments(text.substr(t.inner_begin, t.inner_end - t.inner_begin), pieces))
     return korvaError(i_, "expr", "%s in '%s'", korvaGroupErrorText(kGroupUnbalanced), name.c_str());
   if (!korvaFunctionTakes(f, pieces.size())) {
-    korvaReportError(i_, "function: Error, wrong # of args (%li) for '%s' at level %i in %s\r\n",
-                     static_cast<long>(pieces.size()), name.c_str(), korvaLevel(i_), korvaProcName(i_));
+    korvaErrorf(i_, "function: Error, wrong # of args (%li) for '%s'", static_cast<long>(pieces.size()), name.c_str());
     return KORVA_ERROR;
   }
   std::vector<std::string> args;
@@ -261,8 +259,7 @@ int Evaluator::ternary(std::string_view rest, Value cond, Value& out) {
 int Evaluator::apply(const std::string& op, const std::vector<std::string>& operands, Value& out) {
   Command* cmd = korvaGetCommand(i_, op.c_str());
   if (!cmd) {
-    korvaReportError(i_, "expr: Unhandled operator '%s' arity '%i' at level %i in %s\r\n", op.c_str(),
-                     static_cast<int>(operands.size()), korvaLevel(i_), korvaProcName(i_));
+    korvaErrorf(i_, "expr: Unhandled operator '%s' arity '%i'", op.c_str(), static_cast<int>(operands.size()));
     return KORVA_ERROR;
   }
   std::string script = op, word;

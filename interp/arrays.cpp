@@ -49,8 +49,7 @@ int korvaArrayElementSet(interp* i, const char* name, const char* key, const cha
     Var* target = storage_of(v);
     if (set_var(i, name, "<array>") != KORVA_OK || !make_array(target, static_flag, nocase)) {
       const char* shown = (name[0] == ':' && name[1] == ':') ? name + 2 : name;
-      korvaReportError(i, "Unexpected error setting array %s(%s) at level %i in %s\r\n", shown, key, korvaLevel(i),
-                       korvaProcName(i));
+      korvaErrorf(i, "Unexpected error setting array %s(%s)", shown, key);
       return KORVA_ERROR;
     }
     if (v != target) {
@@ -64,13 +63,12 @@ int korvaArrayElementSet(interp* i, const char* name, const char* key, const cha
   }
   Var* array = storage_of(v);
   if (array->constant) {
-    korvaReportError(i, "Can't assign to const array '%s' at level %i in %s\r\n", array->name.c_str(), korvaLevel(i),
-                     korvaProcName(i));
+    korvaErrorf(i, "Can't assign to const array '%s'", array->name.c_str());
     return KORVA_ERROR;
   }
   if (!array->table) return KORVA_ERROR;
   if (!korvaArraySet(i, array, key, value)) {
-    korvaReportError(i, "array set: Failed to update element at level %i in %s\r\n", korvaLevel(i), korvaProcName(i));
+    korvaErrorf(i, "array set: Failed to update element");
     return KORVA_ERROR;
   }
   array->modified = 1;

@@ -9,6 +9,7 @@
 #include "interp/internal/eval_internal.h"
 #include "interp/internal/state.h"
 #include "platform/console.h"
+#include "support/str_format.h"
 
 using platform::Stream;
 
@@ -126,17 +127,32 @@ int korvaReportError(interp* i, const char* format, ...) {
   return korvaReport(i, message) == ReportOutcome::dropped ? 0 : 1;
 }
 
+namespace {
+
+// The command convention: the text, then where the error happened.
+int report_with_place(interp* i, std::string message) {
+  korva::append_format(message, " at level %i in %s\r\n", korvaLevel(i), korvaProcName(i));
+  if (message.size() >= kMessageLimit) message.resize(kMessageLimit - 1);
+  korvaReport(i, message);
+  return KORVA_ERROR;
+}
+
+}  // namespace
+
 int korvaError(interp* i, const char* cmd, const char* format, ...) {
   va_list ap;
   va_start(ap, format);
   std::string text = format_message(format, ap);
   va_end(ap);
-  char suffix[256];
-  std::snprintf(suffix, sizeof suffix, " at level %i in %s\r\n", korvaLevel(i), korvaProcName(i));
-  std::string message = std::string(cmd ? cmd : "") + ": " + text + suffix;
-  if (message.size() >= kMessageLimit) message.resize(kMessageLimit - 1);
-  korvaReport(i, message);
-  return KORVA_ERROR;
+  return report_with_place(i, std::string(cmd ? cmd : "") + ": " + text);
+}
+
+int korvaErrorf(interp* i, const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  std::string text = format_message(format, ap);
+  va_end(ap);
+  return report_with_place(i, std::move(text));
 }
 
 void korvaReportCodedError(interp* i, int number, const char* message) {

@@ -426,8 +426,7 @@ int korvaSubstituteVariable(interp* i, korvaParser* p, const std::string& t, kor
   } else if (v->type == VT_FIELD) {
     std::string text;
     if (!korvaFieldText(i, v, text)) {
-      korvaReportError(i, "eval: Invalid struct field '%s' at level %i in %s\r\n", t.c_str(), korvaLevel(i),
-                       korvaProcName(i));
+      korvaErrorf(i, "eval: Invalid struct field '%s'", t.c_str());
       return 1;
     }
     out = std::move(text);

@@ -205,8 +205,7 @@ int evalResolveArray(interp* i, korvaParser* p, const char* name, std::string& o
       std::string_view(p->text + p->subscript[1], static_cast<size_t>(p->subscript[3])), " \t");
   std::string copy = without_escaped_spaces(sub);
   if (korvaEval(i, copy.c_str(), 1) != KORVA_OK || i->result.empty()) {
-    korvaReportError(i, "eval: Error parsing array subscript '%s' at level %i in %s\r\n", copy.c_str(),
-                     korvaLevel(i), korvaProcName(i));
+    korvaErrorf(i, "eval: Error parsing array subscript '%s'", copy.c_str());
     return 1;
   }
   std::string key = i->result;
@@ -214,8 +213,7 @@ int evalResolveArray(interp* i, korvaParser* p, const char* name, std::string& o
   if (array && array->link && array->link->type == VT_ARRAY) array = array->link;
   if (!array || array->type != VT_ARRAY || !korvaArrayGet(i, array, key.c_str(), out)) {
     const char* shown = (name[0] == ':' && name[1] == ':') ? name + 2 : name;
-    korvaReportError(i, "eval: No array item '%s(%s)' at level %i in %s\r\n", shown, key.c_str(), korvaLevel(i),
-                     korvaProcName(i));
+    korvaErrorf(i, "eval: No array item '%s(%s)'", shown, key.c_str());
     out.clear();
     return 1;
   }

@@ -630,6 +630,8 @@ unsigned long korvaPrintedReportCount();
 // Reports "cmd: <text> at level N in NAME\r\n" and returns KORVA_ERROR: the
 // message convention of every command.
 int korvaError(interp* i, const char* cmd, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// Reports "<text> at level N in NAME\r\n" and returns KORVA_ERROR.
+int korvaErrorf(interp* i, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Takes one unit of the command budget; false, after the error "Command
 // budget exhausted" in the name of `who`, when none is left.
 bool korvaSpendBudgetSlow(interp* i, const char* who);

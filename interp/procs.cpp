@@ -80,10 +80,8 @@ int run_call(interp* i, int argc, const korva::Value* argv, const ProcDef& pd) {
     else if (f.name == "args") value = join_rest(j, argc, argv);
     else value = argv[j];
     if (korvaSetVarValue(i, f.name.c_str(), value) != KORVA_OK) {
-      korvaReportError(i, "proc '%s' Failed to set variable '%s' at level %i in %s\r\n", argv[0].c_str(),
-                       f.name.c_str(), korvaLevel(i), korvaProcName(i));
-      korvaReportError(i, "proc: Exception calling '%s' at level %i in %s\r\n", argv[0].c_str(), korvaLevel(i),
-                       korvaProcName(i));
+      korvaErrorf(i, "proc '%s' Failed to set variable '%s'", argv[0].c_str(), f.name.c_str());
+      korvaErrorf(i, "proc: Exception calling '%s'", argv[0].c_str());
       korvaSetResult(i, "", 0);
       return KORVA_ERROR;
     }
@@ -121,8 +119,7 @@ int korvaCallProc(interp* i, int argc, char** argv, void* privdata) {
 
 int korvaCallProcValues(interp* i, int argc, const korva::Value* argv, void* privdata) {
   auto* pd = static_cast<ProcDef*>(privdata);
-  if (!pd) return korvaReportError(i, "proc: NULL pointer in pd at level %i in %s\r\n", korvaLevel(i), korvaProcName(i)),
-               KORVA_ERROR;
+  if (!pd) return korvaErrorf(i, "proc: NULL pointer in pd");
   if (!call_depth_ok(i, argv[0].c_str())) return KORVA_ERROR;
   // The command record may be removed while the body runs (undef, rename);
   // the shared descriptor keeps the body alive until the call ends.
