@@ -75,22 +75,22 @@ int korvaArrayElementSet(interp* i, const char* name, const char* key, const cha
   return KORVA_OK;
 }
 
-int korvaArraySet(interp* i, Var* array, const char* key, const char* value) {
-  if (!array || !array->table) return 0;
-  if (value && std::strlen(value) > i->max_value_bytes) return 0;
+bool korvaArraySet(interp* i, Var* array, const char* key, const char* value) {
+  if (!array || !array->table) return false;
+  if (value && std::strlen(value) > i->max_value_bytes) return false;
   return array->table->set(key, value ? value : "", true);
 }
 
-int korvaArrayGet(interp*, Var* array, const char* key, std::string& value) {
-  if (!array || !array->table || !key || !*key) return 0;
+bool korvaArrayGet(interp*, Var* array, const char* key, std::string& value) {
+  if (!array || !array->table || !key || !*key) return false;
   const char* v = nullptr;
-  int found = array->nocase ? array->table->exists(key, &v, true) : array->table->get(key, &v);
-  if (!found) return 0;
+  bool found = array->nocase ? array->table->exists(key, &v, true) : array->table->get(key, &v);
+  if (!found) return false;
   value = v ? v : "";
-  return 1;
+  return true;
 }
 
-int korvaArrayUnset(interp*, Var* array, const char* key) {
-  if (!array || !array->table) return 0;
+bool korvaArrayUnset(interp*, Var* array, const char* key) {
+  if (!array || !array->table) return false;
   return array->table->remove(key);
 }

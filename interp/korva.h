@@ -494,10 +494,12 @@ bool korvaIsElementName(const char* name);
 Var* korvaGetVarGlob(interp* i, const char* pattern, bool nocase, int scope = -1);
 int set_var(interp* i, const char* name, const char* value);
 int korvaSetConst(interp* i, const char* name, const char* value, int static_flag, int replace);
-int korvaVarExists(interp* i, const char* name);
-int korvaSetVarType(interp* i, const char* name, int type);
-int korvaSetVarSize(interp* i, const char* name, long size);
-int korvaSetVarPointer(interp* i, const char* name, int flag);
+// Yes/no: the variable exists; it exists in the current frame and took the
+// type, length or pointer flag.
+bool korvaVarExists(interp* i, const char* name);
+bool korvaSetVarType(interp* i, const char* name, int type);
+bool korvaSetVarSize(interp* i, const char* name, long size);
+bool korvaSetVarPointer(interp* i, const char* name, int flag);
 int korvaAccessVar(interp* i, const char* name, const char* value, int report);
 // The same with a value that is shared, not copied (null: read).
 int korvaAccessVarValue(interp* i, const char* name, const korva::Value* value, int report);
@@ -539,12 +541,14 @@ Var* korvaArrayCreate(interp* i, const char* name, long buckets, bool nocase);
 // when needed. Reports its own failures.
 int korvaArrayElementSet(interp* i, const char* name, const char* key, const char* value, bool static_flag,
                          bool nocase);
-// Stores into an existing array record; 0 on failure.
-int korvaArraySet(interp* i, Var* array, const char* key, const char* value);
-// 1 and the value when the element exists (ignoring case for a
+// Stores into an existing array record; false when the array refuses the
+// value (longer than the value limit, out of memory). Reports nothing.
+bool korvaArraySet(interp* i, Var* array, const char* key, const char* value);
+// True and the value when the element exists (ignoring case for a
 // case-insensitive array).
-int korvaArrayGet(interp* i, Var* array, const char* key, std::string& value);
-int korvaArrayUnset(interp* i, Var* array, const char* key);
+bool korvaArrayGet(interp* i, Var* array, const char* key, std::string& value);
+// True when the element was there.
+bool korvaArrayUnset(interp* i, Var* array, const char* key);
 
 // Struct blocks and fields. A block is one zero-filled allocation the
 // interpreter owns; addresses scripts see are its real addresses in decimal,

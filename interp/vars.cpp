@@ -71,6 +71,18 @@ void write_through(Var* target, const korva::Value& value) {
   }
 }
 
+// A link to one array element stores into the element and keeps the value
+// itself too; an element the array refuses (out of memory) is an error, and
+// the link keeps its old value.
+int store_through_element_link(interp* i, Var* v, const korva::Value& value) {
+  if (!korvaArraySet(i, v->link, v->element_key.c_str(), value.empty() ? "{}" : value.c_str()))
+    return korvaErrorf(i, "array set: Failed to update element");
+  v->value = value;
+  v->length = kValueLength;
+  v->modified = 1;
+  return KORVA_OK;
+}
+
 // The array behind a record: itself, or the array a link stands for.
 Var* array_of(Var* v) {
   if (!v) return nullptr;
@@ -241,11 +253,8 @@ int korvaSetVarValue(interp* i, const char* name, const korva::Value& text) {
       korvaError(i, "set_var", "Bad variable type '%s' (type %s)", passed, korvaVarTypeName(v->type));
     return KORVA_ERROR;
   }
-  if (v->link && v->link->type == VT_ARRAY && v->has_element_key) {
-    korvaArraySet(i, v->link, v->element_key.c_str(), text.empty() ? "{}" : text.c_str());
-  } else if (v->link) {
-    write_through(v->link, text);
-  }
+  if (v->link && v->link->type == VT_ARRAY && v->has_element_key) return store_through_element_link(i, v, text);
+  if (v->link) write_through(v->link, text);
   v->value = text;
   v->length = kValueLength;
   v->modified = 1;
@@ -275,27 +284,27 @@ int korvaSetConst(interp* i, const char* name, const char* value, int static_fla
   return KORVA_OK;
 }
 
-int korvaVarExists(interp* i, const char* name) { return korvaGetVar(i, name, -1) ? 1 : 0; }
+bool korvaVarExists(interp* i, const char* name) { return korvaGetVar(i, name, -1) != nullptr; }
 
-int korvaSetVarType(interp* i, const char* name, int type) {
+bool korvaSetVarType(interp* i, const char* name, int type) {
   Var* v = i->callframe ? find_in(i->callframe, name) : nullptr;
-  if (!v) return 0;
+  if (!v) return false;
   v->type = type;
-  return 1;
+  return true;
 }
 
-int korvaSetVarSize(interp* i, const char* name, long size) {
+bool korvaSetVarSize(interp* i, const char* name, long size) {
   Var* v = i->callframe ? find_in(i->callframe, name) : nullptr;
-  if (!v) return 0;
+  if (!v) return false;
   v->length = size;
-  return 1;
+  return true;
 }
 
-int korvaSetVarPointer(interp* i, const char* name, int flag) {
+bool korvaSetVarPointer(interp* i, const char* name, int flag) {
   Var* v = i->callframe ? find_in(i->callframe, name) : nullptr;
-  if (!v) return 0;
+  if (!v) return false;
   v->pointer = static_cast<uint8_t>(flag ? 1 : 0);
-  return 1;
+  return true;
 }
 
 uint64_t korvaNextStamp() {
@@ -336,10 +345,7 @@ int access_var_value(interp* i, const char* name, const korva::Value* given, int
     }
     const korva::Value& text = *given;
     if (v->type == VT_AUTO && v->link && v->link->type == VT_ARRAY && v->has_element_key) {
-      v->value = text;
-      v->length = kValueLength;
-      v->modified = 1;
-      korvaArraySet(i, v->link, v->element_key.c_str(), text.empty() ? "{}" : text.c_str());
+      if (store_through_element_link(i, v, text) != KORVA_OK) return KORVA_ERROR;
       korvaSetResult(i, text);
       return KORVA_OK;
     }

@@ -108,13 +108,13 @@ void hash_table::link(Node* node, unsigned long bucket) {
   max_depth_ = c.depth;
 }
 
-int hash_table::set(const char* key, const char* value, bool resize) {
-  if (is_binary_) return 0;
+bool hash_table::set(const char* key, const char* value, bool resize) {
+  if (is_binary_) return false;
   return insert(key, value, 0, resize);
 }
 
-int hash_table::set_binary(const char* key, intptr_t value, bool resize) {
-  if (!is_binary_) return 0;
+bool hash_table::set_binary(const char* key, intptr_t value, bool resize) {
+  if (!is_binary_) return false;
   return insert(key, nullptr, value, resize);
 }
 
@@ -190,8 +190,8 @@ hash_table::Node* hash_table::index_exact(const char* key, size_t len, uint32_t 
 
 // The stored key is found through the index. A new node waits; the resize
 // check a set makes first is counted, to be made when the node is placed.
-int hash_table::insert(const char* key, const char* value, intptr_t binary_value, bool resize) {
-  if (!table_ || !key) return 0;
+bool hash_table::insert(const char* key, const char* value, intptr_t binary_value, bool resize) {
+  if (!table_ || !key) return false;
   if (resize && waiting_checks_ < LONG_MAX) ++waiting_checks_;
   size_t len = std::strlen(key);
   uint32_t fold = fold_hash(key, len);
@@ -204,9 +204,9 @@ int hash_table::insert(const char* key, const char* value, intptr_t binary_value
         n->value.swap(copy);
         n->has_value = true;
       }
-      return 1;
+      return true;
     }
-    if (!index_reserve()) return 0;
+    if (!index_reserve()) return false;
     auto node = std::make_unique<Node>();
     node->key.assign(key, len);
     node->fold = fold;
@@ -223,10 +223,10 @@ int hash_table::insert(const char* key, const char* value, intptr_t binary_value
     waiting_tail_ = n;
     index_add(n);
   } catch (const std::bad_alloc&) {
-    return 0;
+    return false;
   }
   ++total_nodes_;
-  return 1;
+  return true;
 }
 
 void hash_table::run_checks(long checks) {
@@ -285,14 +285,14 @@ hash_table::Node* hash_table::find(const char* key) const {
   return nullptr;
 }
 
-int hash_table::get(const char* key, const char** value) const {
+bool hash_table::get(const char* key, const char** value) const {
   const Node* n = find(key);
   if (value) *value = (n && !is_binary_ && n->has_value) ? n->value.c_str() : nullptr;
-  return n ? 1 : 0;
+  return n != nullptr;
 }
 
-int hash_table::remove(const char* key) {
-  if (!table_ || !key) return 0;
+bool hash_table::remove(const char* key) {
+  if (!table_ || !key) return false;
   settle();
   Node** head = &table_[bucket_of(key, std::strlen(key), table_size_)];
   Node* prev = nullptr;
@@ -312,9 +312,9 @@ int hash_table::remove(const char* key) {
     delete n;
     --total_nodes_;
     --bucket_count_;
-    return 1;
+    return true;
   }
-  return 0;
+  return false;
 }
 
 hash_table::Resize hash_table::resize_direction() const {
@@ -390,17 +390,17 @@ void hash_table::destroy() {
   ignore_case_ = true;
 }
 
-int hash_table::exists(const char* key, const char** value, bool ignore_case) const {
+bool hash_table::exists(const char* key, const char** value, bool ignore_case) const {
   settle();
   if (value) *value = nullptr;
-  if (is_binary_ || !key) return 0;
+  if (is_binary_ || !key) return false;
   for (long b = 0; b < table_size_; ++b)
     for (const Node* n = table_[b]; n; n = n->next)
       if (text_equal(n->key.c_str(), key, 0, ignore_case)) {
         if (value) *value = n->has_value ? n->value.c_str() : nullptr;
-        return 1;
+        return true;
       }
-  return 0;
+  return false;
 }
 
 const char* hash_table::find_by_value(const char* text, bool ignore_case, long n, long k) const {

@@ -45,23 +45,23 @@ class hash_table {
   hash_table(const hash_table&) = delete;
   hash_table& operator=(const hash_table&) = delete;
 
-  // 1 on success; 0 without buckets, with a null key, or out of memory (the
-  // table is then left as it was). value null: null in a new head node, else
+  // True on success; false without buckets, with a null key, or out of memory
+  // (the table is then left as it was). value null: null in a new head node, else
   // the empty string. With `resize` the table may grow or shrink first.
   // set() is for string tables and set_binary() for binary ones; each returns
-  // 0 on the other kind.
-  int set(const char* key, const char* value, bool resize = false);
-  int set_binary(const char* key, intptr_t value, bool resize = false);
+  // false on the other kind.
+  bool set(const char* key, const char* value, bool resize = false);
+  bool set_binary(const char* key, intptr_t value, bool resize = false);
   // The node for key: the first in its bucket's chain with the same first byte
   // and the rest equal ignoring ASCII case.
   Node* find(const char* key) const;
-  // 1 and the value (null when stored null, and always null for binary
-  // tables) when found; 0 and null otherwise.
-  int get(const char* key, const char** value = nullptr) const;
-  // 1 when a node was removed. Keys compare ignoring case when ignore_case().
-  int remove(const char* key);
-  // Full scan for a key (exact or ignoring case); 0 for binary tables.
-  int exists(const char* key, const char** value = nullptr, bool ignore_case = false) const;
+  // True and the value (null when stored null, and always null for binary
+  // tables) when found; false and null otherwise.
+  bool get(const char* key, const char** value = nullptr) const;
+  // True when a node was removed. Keys compare ignoring case when ignore_case().
+  bool remove(const char* key);
+  // Full scan for a key (exact or ignoring case); false for binary tables.
+  bool exists(const char* key, const char** value = nullptr, bool ignore_case = false) const;
   // Key of the k-th (from 0) node whose value equals text (or its first n
   // bytes when n > 0); a null value counts as "". Null for binary tables.
   const char* find_by_value(const char* text, bool ignore_case, long n, long k) const;
@@ -138,7 +138,7 @@ class hash_table {
   // Set's placement rule: head of an empty bucket, otherwise straight after the
   // head. Keeps the chain, used-bucket, bucket_count and depth counters.
   void link(Node* node, unsigned long bucket);
-  int insert(const char* key, const char* value, intptr_t binary_value, bool resize);
+  bool insert(const char* key, const char* value, intptr_t binary_value, bool resize);
   void free_nodes();
   // settle(): the waiting nodes in order, each after the checks its set made.
   void place_waiting();

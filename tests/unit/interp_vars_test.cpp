@@ -115,6 +115,23 @@ TEST(Vars, FramesAreFlatAndLinksRefresh) {
   EXPECT_EQ(t.eval("set y").result, "2");
 }
 
+// A value the array refuses is an error of a write through an element link,
+// and neither the element nor the link takes it. (The commands refuse a value
+// over the limit before they store it; a caller of the store itself may not.)
+TEST(Vars, ElementLinkWritesTheArrayRefusesAreErrors) {
+  TestInterp t;
+  interp* i = t.get();
+  i->max_value_bytes = 10;
+  t.eval("set a(k) v");
+  korvaPushCallFrame(i);
+  ASSERT_EQ(t.eval("upvar a(k) x").code, KORVA_OK);
+  EXPECT_EQ(korvaSetVarValue(i, "x", korva::Value("0123456789ab")), KORVA_ERROR);
+  EXPECT_EQ(t.eval("set x").result, "v");
+  EXPECT_EQ(korvaSetVarValue(i, "x", korva::Value("w")), KORVA_OK);
+  korvaDropCallFrame(i);
+  EXPECT_EQ(t.eval("set a(k)").result, "w");
+}
+
 TEST(Vars, InterpretersComeAndGoWithoutLeaks) {
   for (int k = 0; k < 50; ++k) {
     TestInterp t;
