@@ -57,7 +57,7 @@ int sub_get(interp* i, int argc, char** argv, bool names_only) {
   bool nocase = has_option(argc, argv, 2, "-nocase") || a->nocase;
   bool exact = has_option(argc, argv, 2, "-exact");
   std::string out;
-  a->table->for_each([&](const korva::hash_table::Node& n) {
+  a->table()->for_each([&](const korva::hash_table::Node& n) {
     if (pattern) {
       bool match = exact ? (nocase ? korva::text_equal(pattern, n.key.c_str(), 0, true) : n.key == pattern)
                          : korva::glob_match(pattern, n.key.c_str(), nocase);
@@ -93,10 +93,7 @@ int sub_unset(interp* i, int argc, char** argv) {
     a->constant = 0;
     a->is_static = 0;
     a->type = VT_AUTO;
-    if (!a->link) {
-      delete a->table;
-    }
-    a->table = nullptr;
+    a->own_table.reset();  // a link has none: its target keeps its elements
     UnsetOptions whole;
     whole.constants = true;
     if (korvaUnsetVariable(i, name, whole) != KORVA_OK) return KORVA_ERROR;
@@ -123,7 +120,7 @@ int sub_exists(interp* i, int argc, char** argv) {
   }
   Var* a = array_named(i, name.c_str());
   std::string value;
-  bool yes = a && a->table && (!element || korvaArrayGet(i, a, key.c_str(), value));
+  bool yes = a && a->table() && (!element || korvaArrayGet(i, a, key.c_str(), value));
   korvaSetResult(i, yes ? "1" : "0");
   return KORVA_OK;
 }
@@ -131,7 +128,7 @@ int sub_exists(interp* i, int argc, char** argv) {
 int sub_size(interp* i, int argc, char** argv) {
   if (argc < 2) return korvaWrongArgs(i, argc, argv);
   Var* a = array_named(i, argv[1]);
-  if (a) korvaSetResult(i, std::to_string(a->table->size()));
+  if (a) korvaSetResult(i, std::to_string(a->table()->size()));
   return KORVA_OK;
 }
 
@@ -145,11 +142,11 @@ int sub_item(interp* i, int argc, char** argv) {
     if (quiet) return korvaSetResult(i, fallback), KORVA_OK;
     return korvaError(i, ("array " + std::string(argv[0])).c_str(), "Array '%s' not found (Use -nocomplain)", argv[1]);
   }
-  if (!a || !a->table) return korvaError(i, "array item", "Empty variable");
+  if (!a || !a->table()) return korvaError(i, "array item", "Empty variable");
   std::string value;
   if (!korvaArrayGet(i, a, argv[2], value)) {
     const char* s = nullptr;
-    if (has_option(argc, argv, 3, "-nocase") && a->table->exists(argv[2], &s, true)) value = s ? s : "";
+    if (has_option(argc, argv, 3, "-nocase") && a->table()->exists(argv[2], &s, true)) value = s ? s : "";
     else value = fallback;
   }
   korvaSetResult(i, value);
@@ -215,7 +212,7 @@ Var* array_named(interp* i, const char* name) {
   Var* v = korvaGetVar(i, name, -1);
   if (!v) return nullptr;
   if (v->link && v->link->type == VT_ARRAY) v = v->link;
-  return v->type == VT_ARRAY && v->table ? v : nullptr;
+  return v->type == VT_ARRAY && v->table() ? v : nullptr;
 }
 
 void append_list_item(std::string& out, const std::string& item) {

@@ -43,7 +43,7 @@ Var* need_array(interp* i, int argc, char** argv, int min_words) {
 
 std::vector<std::string> keys_of(const Var* a) {
   std::vector<std::string> keys;
-  a->table->for_each([&](const korva::hash_table::Node& n) { keys.push_back(n.key); });
+  a->table()->for_each([&](const korva::hash_table::Node& n) { keys.push_back(n.key); });
   return keys;
 }
 
@@ -56,7 +56,7 @@ int array_trim(interp* i, int argc, char** argv) {
   const char* chars = "\t ";
   for (int k = 2; k < argc; ++k)
     if (argv[k][0] != '-') chars = argv[k];
-  a->table->trim_values(mode, chars);
+  a->table()->trim_values(mode, chars);
   korvaSetResult(i, "", 0);
   return KORVA_OK;
 }
@@ -84,10 +84,10 @@ int array_walk(interp* i, int argc, char** argv) {
   for (int k = 2; k < argc; ++k)
     if (argv[k][0] != '-') limit = korvaDecimalOf(argv[k]);
   if (!has_option(argc, argv, 2, "-integer")) {
-    platform::console_write(Stream::out, a->table->dump(static_cast<long>(limit), false, has_option(argc, argv, 2, "-bare")));
+    platform::console_write(Stream::out, a->table()->dump(static_cast<long>(limit), false, has_option(argc, argv, 2, "-bare")));
     return KORVA_OK;
   }
-  long count = a->table->size();
+  long count = a->table()->size();
   platform::console_printf(Stream::out, "ARRAY WALK: %s (%li elements)\r\n\r\n", argv[1], count);
   long end = (limit > 0 && limit < count) ? static_cast<long>(limit) : count;
   for (long k = 0; k < end; ++k) {
@@ -109,7 +109,7 @@ int array_find(interp* i, int argc, char** argv) {
     if (std::strcmp(argv[k], "-length") == 0) ++k;
     else if (argv[k][0] != '-') occurrence = korvaDecimalOf(argv[k]);
   }
-  const char* key = a->table->find_by_value(argv[2], nocase, static_cast<long>(length), static_cast<long>(occurrence));
+  const char* key = a->table()->find_by_value(argv[2], nocase, static_cast<long>(length), static_cast<long>(occurrence));
   korvaSetResult(i, key ? key : "");
   return KORVA_OK;
 }
@@ -133,8 +133,8 @@ int array_append(interp* i, int argc, char** argv) {
   Var* source = array_named(i, argv[2]);
   if (!source) return korvaError(i, sub_name(argv).c_str(), "Array '%s' not found", argv[2]);
   Var* target = array_named(i, argv[1]);
-  long next = target ? target->table->size() : 0;
-  long count = argc > 3 ? static_cast<long>(korvaDecimalOf(argv[3])) : source->table->size();
+  long next = target ? target->table()->size() : 0;
+  long count = argc > 3 ? static_cast<long>(korvaDecimalOf(argv[3])) : source->table()->size();
   for (long k = 0; k < count; ++k) {
     std::string value;
     if (!korvaArrayGet(i, source, std::to_string(k).c_str(), value)) break;
@@ -166,7 +166,7 @@ int array_list(interp* i, int argc, char** argv) {
   Var* a = need_array(i, argc, argv, 2);
   if (!a) return KORVA_ERROR;
   std::string out;
-  a->table->for_each([&](const korva::hash_table::Node& n) { korva::list_append_element(out, n.value); });
+  a->table()->for_each([&](const korva::hash_table::Node& n) { korva::list_append_element(out, n.value); });
   korvaSetResult(i, out);
   return KORVA_OK;
 }
@@ -202,7 +202,7 @@ int array_sort(interp* i, int argc, char** argv) {
 int array_statistics(interp* i, int argc, char** argv) {
   Var* a = need_array(i, argc, argv, 2);
   if (!a) return KORVA_ERROR;
-  platform::console_write(Stream::out, a->table->statistics());
+  platform::console_write(Stream::out, a->table()->statistics());
   return KORVA_OK;
 }
 
@@ -212,7 +212,7 @@ int cmd_array_to_list(interp* i, int, char** argv, void*) {
   Var* a = array_named(i, argv[1]);
   if (!a) return korvaError(i, argv[0], "Array '%s' not found", argv[1]);
   std::string out;
-  a->table->for_each([&](const korva::hash_table::Node& n) {
+  a->table()->for_each([&](const korva::hash_table::Node& n) {
     korva::list_append_element(out, n.key);
     korva::list_append_element(out, n.value);
   });
@@ -234,7 +234,7 @@ int cmd_array_to_string(interp* i, int argc, char** argv, void*) {
   Var* a = array_named(i, argv[1]);
   if (!a) return korvaError(i, argv[0], "Array '%s' not found", argv[1]);
   std::string separator = argc > 2 ? argv[2] : " ", out;
-  for (long k = 0; k < a->table->size(); ++k) {
+  for (long k = 0; k < a->table()->size(); ++k) {
     std::string value;
     if (!korvaArrayGet(i, a, std::to_string(k).c_str(), value)) break;
     if (k) out += separator;

@@ -32,28 +32,6 @@ Callframe* frame_at(interp* i, int level) {
 
 Var* find_in(Callframe* f, const std::string& name) { return f->variables.find(name); }
 
-Var* add_var(Callframe* f, const std::string& name) {
-  auto v = std::make_unique<Var>();
-  v->name = name;
-  v->level = f->level;
-  v->modified = 1;
-  return f->variables.push_back(std::move(v));
-}
-
-void make_link(interp* i, const std::string& local, Var* source) {
-  Var* v = add_var(i->callframe, local);
-  v->value = source->value;
-  v->type = source->type;
-  v->length = source->length;
-  v->pointer = source->pointer;
-  v->constant = source->constant;
-  v->is_static = source->is_static;
-  v->members = source->members;
-  v->table = source->table;
-  v->stack = source->stack;
-  v->link = source;
-}
-
 int link_element(interp* i, const char* cmd, const std::string& source, const std::string& local, Callframe* f) {
   size_t open = source.find('(');
   size_t close = source.rfind(')');
@@ -73,11 +51,7 @@ int link_element(interp* i, const char* cmd, const std::string& source, const st
   if (!array || array->type != VT_ARRAY)
     return korvaError(i, cmd, "Variable '%s' not found (can't be created)", source.c_str());
   std::string shown = (local.empty() || local.find('(') != std::string::npos) ? source : local;
-  Var* v = add_var(i->callframe, shown);
-  v->value = value;
-  v->link = array;
-  v->has_element_key = true;
-  v->element_key = key;
+  korvaMakeElementLink(i, shown.c_str(), array, key, korva::Value(value));
   return KORVA_OK;
 }
 
@@ -106,9 +80,9 @@ int link_variable(interp* i, const char* cmd, int level, bool explicit_level, st
            KORVA_ERROR;
   }
   Var* target = find_in(f, source);
-  if (!target) target = add_var(f, source);
+  if (!target) target = korvaAddVar(f, source.c_str());
   if (target == find_in(i->callframe, local)) return korvaSetResult(i, "", 0), KORVA_OK;
-  make_link(i, local, target);
+  korvaMakeLink(i, local.c_str(), target);
   korvaSetResult(i, "", 0);
   return KORVA_OK;
 }

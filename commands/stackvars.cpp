@@ -64,7 +64,7 @@ int stack_create(StackCall& c) {
     return KORVA_ERROR;
   }
   v->type = VT_STACK;
-  v->stack = stack.release();
+  v->own_stack = std::move(stack);
   v->value = "<stack>";
   return result(c.i, "1");
 }
@@ -166,7 +166,7 @@ int run_stack(interp* i, int argc, char** argv, StackRun run, int min_args, int 
   while (storage->link) storage = storage->link;
   if (storage->type != VT_STACK)
     return korvaError(i, c.who.c_str(), "'%s' exists and is not a stack variable", c.name);
-  c.stack = storage->stack;
+  c.stack = storage->stack();
   if (!c.stack) return korvaError(i, c.who.c_str(), "Stack '%s' not initialised", c.name);
   return run(c);
 }

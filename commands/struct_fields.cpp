@@ -35,7 +35,7 @@ bool find_field(interp* i, const char* cmd, const char* name, bool write, FieldR
       korvaErrorf(i, "struct item: struct variable '%s' not found", root_name.c_str());
     return false;
   }
-  if (root->type != VT_STRUCT || root->value.empty() || root->length <= 0 || !root->members) {
+  if (root->type != VT_STRUCT || root->value.empty() || root->length <= 0 || !root->members()) {
     korvaError(i, cmd, "Unexpected error");
     return false;
   }

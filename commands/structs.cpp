@@ -10,7 +10,6 @@
 #include "commands/unset.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
-#include "support/item_list.h"
 #include "support/trim.h"
 
 namespace {
@@ -129,7 +128,7 @@ uintptr_t create_struct(interp* i, const char* name, long size, const std::vecto
   Var* root = korvaGetVar(i, name, -1);
   root->type = VT_STRUCT;
   root->length = size;
-  root->members = new korva::ItemList();
+  root->own_members = std::make_unique<std::vector<Var*>>();
   korvaMarkStructRoot(root);
   uintptr_t at = block;
   for (const auto& f : fields) {
@@ -147,7 +146,7 @@ uintptr_t create_struct(interp* i, const char* name, long size, const std::vecto
     fv->length = f.width;
     fv->pointer = 1;
     fv->type = VT_FIELD;
-    root->members->append_value(reinterpret_cast<intptr_t>(fv));
+    root->own_members->push_back(fv);
     at += static_cast<uintptr_t>(f.width);
   }
   return block;
@@ -200,15 +199,14 @@ int cmd_new(interp* i, int, char** argv, void*) {
   }
   Var* t = korvaGetVar(i, tname, -1);
   if (!t || t->type != VT_STRUCT) return korvaError(i, argv[0], "Source template '%s' not found", tname);
-  if (!t->members) return korvaError(i, argv[0], "%s source struct", "Invalid");
+  if (!t->members()) return korvaError(i, argv[0], "%s source struct", "Invalid");
   std::vector<FieldDef> fields;
   long sum = 0;
-  t->members->for_each([&](const korva::ItemList::Item& item) {
-    auto* m = reinterpret_cast<Var*>(item.key_val);
+  for (const Var* m : *t->members()) {
     size_t dot = m->name.find('.');
     fields.push_back({dot == std::string::npos ? m->name : m->name.substr(dot + 1), m->length});
     sum += m->length;
-  });
+  }
   if (!create_struct(i, name, sum, fields, nullptr)) return KORVA_ERROR;
   korvaSetResult(i, "", 0);
   return KORVA_OK;
@@ -275,15 +273,14 @@ int sub_size(interp* i, int argc, char** argv) {
 int sub_elements(interp* i, int argc, char** argv) {
   if (argc < 3) return korvaWrongArgs(i, argc, argv);
   Var* root = korvaGetVar(i, argv[2], -1);
-  if (!root || root->type != VT_STRUCT || !root->members) return korvaError(i, "struct elements", "'%s' not found", argv[2]);
+  if (!root || root->type != VT_STRUCT || !root->members()) return korvaError(i, "struct elements", "'%s' not found", argv[2]);
   bool with_size = false, with_value = false;
   for (int k = 3; k < argc; ++k) {
     if (std::strcmp(argv[k], "-size") == 0) with_size = true;
     if (std::strcmp(argv[k], "-value") == 0) with_value = true;
   }
   std::vector<std::string> out;
-  root->members->for_each([&](const korva::ItemList::Item& item) {
-    auto* m = reinterpret_cast<Var*>(item.key_val);
+  for (Var* m : *root->members()) {
     size_t dot = m->name.find('.');
     out.push_back(dot == std::string::npos ? m->name : m->name.substr(dot + 1));
     if (with_size) out.push_back(std::to_string(m->length));
@@ -292,7 +289,7 @@ int sub_elements(interp* i, int argc, char** argv) {
       korvaFieldText(i, m, text);
       out.push_back(text);
     }
-  });
+  }
   std::string list;
   for (const auto& e : out) {
     if (!list.empty()) list += ' ';

@@ -66,7 +66,7 @@ Operand operand_of(interp* i, const char* name) {
   if (!dot) return op;
   std::string root_name(name, static_cast<size_t>(dot - name));
   Var* root = korvaGetVar(i, root_name.c_str(), -1);
-  if (!root || root->type != VT_STRUCT || !root->members) return op;
+  if (!root || root->type != VT_STRUCT || !root->members()) return op;
   Var* member = korvaStructMember(root, dot + 1, true);
   if (member) op.exists = op.field = korvaFieldText(i, member, op.text);
   return op;

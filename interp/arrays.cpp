@@ -13,11 +13,11 @@ constexpr long kDefaultBuckets = 250;
 // The record whose table holds the elements: a link's target, or the record.
 Var* storage_of(Var* v) { return v->link ? v->link : v; }
 
+// Gives the record (the owner of the storage) a fresh element table.
 bool make_array(Var* v, bool static_flag, bool nocase) {
-  auto* table = new (std::nothrow) korva::hash_table(kDefaultBuckets, false);
+  std::unique_ptr<korva::hash_table> table(new (std::nothrow) korva::hash_table(kDefaultBuckets, false));
   if (!table) return false;
-  if (!v->link) delete v->table;
-  v->table = table;
+  v->own_table = std::move(table);
   v->type = VT_ARRAY;
   v->value = "<array>";
   v->is_static = static_flag ? 1 : 0;
@@ -31,9 +31,8 @@ Var* korvaArrayCreate(interp* i, const char* name, long buckets, bool nocase) {
   if (korvaGetVar(i, name, -1)) return nullptr;
   if (set_var(i, name, "<array>") != KORVA_OK) return nullptr;
   Var* v = korvaGetVar(i, name, -1);
-  auto* table = new (std::nothrow) korva::hash_table(buckets, false);
-  if (!table) return nullptr;
-  v->table = table;
+  v->own_table.reset(new (std::nothrow) korva::hash_table(buckets, false));
+  if (!v->own_table) return nullptr;
   v->type = VT_ARRAY;
   v->nocase = nocase ? 1 : 0;
   return v;
@@ -47,15 +46,12 @@ int korvaArrayElementSet(interp* i, const char* name, const char* key, const cha
   if (v && v->type == VT_AUTO && !(v->link && v->link->type == VT_ARRAY)) {
     // A plain variable becomes an array; through a link, the target does.
     Var* target = storage_of(v);
-    if (set_var(i, name, "<array>") != KORVA_OK || !make_array(target, static_flag, nocase)) {
+    if (set_var(i, name, "<array>") != KORVA_OK || !make_array(target->owner(), static_flag, nocase)) {
       const char* shown = (name[0] == ':' && name[1] == ':') ? name + 2 : name;
       korvaErrorf(i, "Unexpected error setting array %s(%s)", shown, key);
       return KORVA_ERROR;
     }
-    if (v != target) {
-      v->table = target->table;
-      v->type = VT_ARRAY;
-    }
+    if (v != target) v->type = VT_ARRAY;
   } else if (!v) {
     v = korvaArrayCreate(i, name, kDefaultBuckets, nocase);
     if (!v) return KORVA_ERROR;
@@ -66,7 +62,7 @@ int korvaArrayElementSet(interp* i, const char* name, const char* key, const cha
     korvaErrorf(i, "Can't assign to const array '%s'", array->name.c_str());
     return KORVA_ERROR;
   }
-  if (!array->table) return KORVA_ERROR;
+  if (!array->table()) return KORVA_ERROR;
   if (!korvaArraySet(i, array, key, value)) {
     korvaErrorf(i, "array set: Failed to update element");
     return KORVA_ERROR;
@@ -76,21 +72,21 @@ int korvaArrayElementSet(interp* i, const char* name, const char* key, const cha
 }
 
 bool korvaArraySet(interp* i, Var* array, const char* key, const char* value) {
-  if (!array || !array->table) return false;
+  if (!array || !array->table()) return false;
   if (value && std::strlen(value) > i->max_value_bytes) return false;
-  return array->table->set(key, value ? value : "", true);
+  return array->table()->set(key, value ? value : "", true);
 }
 
 bool korvaArrayGet(interp*, Var* array, const char* key, std::string& value) {
-  if (!array || !array->table || !key || !*key) return false;
+  if (!array || !array->table() || !key || !*key) return false;
   const char* v = nullptr;
-  bool found = array->nocase ? array->table->exists(key, &v, true) : array->table->get(key, &v);
+  bool found = array->nocase ? array->table()->exists(key, &v, true) : array->table()->get(key, &v);
   if (!found) return false;
   value = v ? v : "";
   return true;
 }
 
 bool korvaArrayUnset(interp*, Var* array, const char* key) {
-  if (!array || !array->table) return false;
-  return array->table->remove(key);
+  if (!array || !array->table()) return false;
+  return array->table()->remove(key);
 }

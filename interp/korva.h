@@ -23,7 +23,6 @@
 namespace korva {
 class hash_table;
 class Stack;
-class ItemList;
 }  // namespace korva
 
 // Result codes. ORDER RESULT: keep in step with the names in interp/interp.cpp.
@@ -69,8 +68,11 @@ typedef int (*korvaCmdFunc)(interp* i, int argc, char** argv, void* privdata);
 // the result (korvaSetResult with a korva::Value) without copying its text.
 typedef int (*korvaValueCmdFunc)(interp* i, int objc, const korva::Value* objv, void* privdata);
 
-// One variable. Owned by the frame that lists it. A link record (upvar, global,
-// static) shares its target's table, stack and members and never frees them.
+// One variable. Owned by the frame that lists it. The containers (elements,
+// stack, struct members) belong to the record that made them; a link record
+// (upvar, global, static) has none of its own and reads its target's through
+// table(), stack() and members(). A link to one array element stands for that
+// element only: it shows no container.
 struct Var {
   korva::Value value;             // never "null": no value is ""
   std::string name;               // without any "::" prefix
@@ -80,21 +82,33 @@ struct Var {
   uint8_t constant = 0;           // the const flag
   uint8_t is_static = 0;          // static storage and start-up constants: unset refuses
   uint8_t nocase = 0;             // arrays: subscripts match ignoring case
-  korva::ItemList* members = nullptr;  // struct roots: member field records
   int level = 0;                  // level of the frame it was created for
   Var* link = nullptr;            // the variable a link stands for
-  korva::Stack* stack = nullptr;  // stack variables
-  korva::hash_table* table = nullptr;  // array and dictionary elements
   uint8_t modified = 0;           // set by every assignment
   bool has_element_key = false;   // linked to one element of an array
   std::string element_key;
   // Struct blocks belong to the struct commands; they release them through this.
   void (*release_hook)(interp*, Var*) = nullptr;
+  // Owned here; null on links. Member field records belong to their frame.
+  std::unique_ptr<korva::hash_table> own_table;     // array and dictionary elements
+  std::unique_ptr<korva::Stack> own_stack;          // stack variables
+  std::unique_ptr<std::vector<Var*>> own_members;   // struct roots: member field records
 
-  Var() = default;
+  // The record whose containers this one shows: the end of its link chain.
+  const Var* owner() const {
+    const Var* v = this;
+    while (v->link && !v->has_element_key) v = v->link;
+    return v;
+  }
+  Var* owner() { return const_cast<Var*>(std::as_const(*this).owner()); }
+  korva::hash_table* table() const { return owner()->own_table.get(); }
+  korva::Stack* stack() const { return owner()->own_stack.get(); }
+  std::vector<Var*>* members() const { return owner()->own_members.get(); }
+
+  Var();
   Var(const Var&) = delete;
   Var& operator=(const Var&) = delete;
-  ~Var();  // frees table, stack and members unless this is a link
+  ~Var();
 };
 
 // What an assignment of a plain value leaves in `length`: the value's own
@@ -530,6 +544,13 @@ class CallframeSwitch {
 };
 // Turns every link that stands for `target` into a plain empty variable;
 // called before a record is removed so that no link is left pointing at it.
+// A new record `name` in frame f (throws std::bad_alloc).
+Var* korvaAddVar(Callframe* f, const char* name, const korva::Value& value = korva::Value());
+// Link records in the running frame (throw std::bad_alloc): `local` standing
+// for `target` (upvar, global, static), or for element `key` of `array`.
+Var* korvaMakeLink(interp* i, const char* local, Var* target);
+Var* korvaMakeElementLink(interp* i, const char* local, Var* array, const std::string& key,
+                          const korva::Value& value);
 void korvaForgetLinksTo(interp* i, Var* target);
 // Frees one variable record's storage as a frame drop or unset does.
 void korvaReleaseVar(interp* i, Var* v);

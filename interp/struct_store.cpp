@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "interp/korva.h"
-#include "support/item_list.h"
 
 namespace {
 
@@ -98,20 +97,17 @@ bool korvaFieldText(interp* i, const Var* field, std::string& out) {
 }
 
 Var* korvaStructMember(const Var* root, const char* member, bool for_write) {
-  if (!root || !root->members) return nullptr;
-  Var* found = nullptr;
-  root->members->for_each([&](const korva::ItemList::Item& item) {
-    if (found) return;
-    auto* v = reinterpret_cast<Var*>(item.key_val);
+  if (!root || !root->members()) return nullptr;
+  for (Var* v : *root->members()) {
     const char* m = for_write ? after_first_dot(v->name) : after_last_dot(v->name);
-    if (std::strcmp(m, member) == 0) found = v;
-  });
-  return found;
+    if (std::strcmp(m, member) == 0) return v;
+  }
+  return nullptr;
 }
 
 bool resolveStructMember(interp* i, const char* root_name, const char* member, std::string& out) {
   Var* root = korvaGetVar(i, root_name, -1);
-  if (!root || root->type != VT_STRUCT || root->value.empty() || root->length <= 0 || !root->members) return false;
+  if (!root || root->type != VT_STRUCT || root->value.empty() || root->length <= 0 || !root->members()) return false;
   if (member[0] == ':' && member[1] == ':') member += 2;
   if (const char* dot = std::strchr(member, '.')) member = dot + 1;
   Var* field = korvaStructMember(root, member, false);
@@ -121,15 +117,9 @@ bool resolveStructMember(interp* i, const char* root_name, const char* member, s
 int korvaStructRelease(interp* i, Var* root, bool remove_fields) {
   if (!root || root->type != VT_STRUCT || root->link) return KORVA_ERROR;
   root->release_hook = nullptr;
-  if (root->members) {
-    if (remove_fields) {
-      std::vector<Var*> fields;
-      root->members->for_each([&](const korva::ItemList::Item& item) { fields.push_back(reinterpret_cast<Var*>(item.key_val)); });
-      for (Var* f : fields) remove_from_frames(i, f);
-    }
-    delete root->members;
-    root->members = nullptr;
-  }
+  // Taken off the root first: removing a field reaches back into the frames.
+  if (std::unique_ptr<std::vector<Var*>> fields = std::move(root->own_members); fields && remove_fields)
+    for (Var* f : *fields) remove_from_frames(i, f);
   korvaBlockFree(i, korvaVarAddress(root));
   root->value.clear();
   return KORVA_OK;

@@ -9,7 +9,6 @@
 #include "interp/korva.h"
 #include "support/glob.h"
 #include "support/hash_table.h"
-#include "support/item_list.h"
 #include "support/stack.h"
 
 namespace {
@@ -53,14 +52,6 @@ const korvaVarNameForm* name_form(const korva::Value& name) {
   return raw;
 }
 
-Var* create_in(interp*, Callframe* f, const char* name, const korva::Value& value) {
-  auto v = std::make_unique<Var>();
-  v->name = name;
-  v->value = value;
-  v->level = f->level;
-  v->modified = 1;
-  return f->variables.push_back(std::move(v));
-}
 
 // Writes a value through a chain of links, starting at `target`.
 void write_through(Var* target, const korva::Value& value) {
@@ -149,15 +140,17 @@ bool struct_member_text(interp* i, const char* name) {
   if (!dot) return false;
   std::string root_name(name, static_cast<size_t>(dot - name));
   Var* root = korvaGetVar(i, root_name.c_str(), -1);
-  if (!root || root->type != VT_STRUCT || !root->members) return false;
+  if (!root || root->type != VT_STRUCT || !root->members()) return false;
   const char* wanted = (name[0] == ':' && name[1] == ':') ? name + 2 : name;
   Var* field = nullptr;
-  root->members->for_each([&](const korva::ItemList::Item& item) {
-    auto* m = reinterpret_cast<Var*>(item.key_val);
+  for (Var* m : *root->members()) {
     size_t sep = m->name.rfind("::");
     const char* mname = sep == std::string::npos ? m->name.c_str() : m->name.c_str() + sep + 2;
-    if (!field && std::strcmp(mname, wanted) == 0) field = m;
-  });
+    if (std::strcmp(mname, wanted) == 0) {
+      field = m;
+      break;
+    }
+  }
   // A link may carry another name than the struct it stands for.
   if (!field) field = korvaStructMember(root, dot + 1, true);
   std::string text;
@@ -173,12 +166,8 @@ const char* korvaVarTypeName(int type) {
   return kVarTypeNames[type];
 }
 
-Var::~Var() {
-  if (link) return;
-  delete table;
-  delete stack;
-  delete members;
-}
+Var::Var() = default;
+Var::~Var() = default;
 
 namespace {
 
@@ -240,7 +229,7 @@ int korvaSetVarValue(interp* i, const char* name, const korva::Value& text) {
   Var* v = find_in(f, name);
   if (!v) {
     try {
-      create_in(i, f, name, text);
+      korvaAddVar(f, name, text);
     } catch (const std::bad_alloc&) {
       return KORVA_ERROR;
     }
@@ -350,8 +339,7 @@ int access_var_value(interp* i, const char* name, const korva::Value* given, int
       return KORVA_OK;
     }
     if (v->type == VT_DICTIONARY && !v->link) {
-      delete v->table;
-      v->table = nullptr;
+      v->own_table.reset();
       v->type = VT_AUTO;
       v->value.clear();
       v->has_element_key = false;
@@ -477,14 +465,40 @@ bool VarList::erase(Var* v) {
   return false;
 }
 
+Var* korvaAddVar(Callframe* f, const char* name, const korva::Value& value) {
+  auto v = std::make_unique<Var>();
+  v->name = name;
+  v->value = value;
+  v->level = f->level;
+  v->modified = 1;
+  return f->variables.push_back(std::move(v));
+}
+
+Var* korvaMakeLink(interp* i, const char* local, Var* target) {
+  Var* v = korvaAddVar(i->callframe, local, target->value);
+  v->type = target->type;
+  v->length = target->length;
+  v->pointer = target->pointer;
+  v->constant = target->constant;
+  v->is_static = target->is_static;
+  v->link = target;
+  return v;
+}
+
+Var* korvaMakeElementLink(interp* i, const char* local, Var* array, const std::string& key,
+                          const korva::Value& value) {
+  Var* v = korvaAddVar(i->callframe, local, value);
+  v->link = array;
+  v->has_element_key = true;
+  v->element_key = key;
+  return v;
+}
+
 void korvaForgetLinksTo(interp* i, Var* target) {
   for (auto& f : i->frames) {
     for (auto& v : f->variables) {
       if (v->link != target) continue;
       v->link = nullptr;
-      v->table = nullptr;
-      v->stack = nullptr;
-      v->members = nullptr;
       v->has_element_key = false;
       v->element_key.clear();
       v->type = VT_AUTO;
