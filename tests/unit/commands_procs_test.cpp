@@ -105,6 +105,17 @@ TEST(Links, RemovingALinkedVariableLeavesNoLinkBehind) {
   });
 }
 
+// A link to a link shows the containers of the variable at the end of the
+// chain, made before or after the links were.
+TEST(Links, ChainsShowTheContainersOfTheirLastTarget) {
+  check({
+      {"set a 1; proc g {} {upvar 1 x y; set y(k)}; proc f {} {upvar a x; set x(k) v; g}; f", KORVA_OK, "v"},
+      {"stack create s 3; proc g {} {upvar 1 t u; stack push u x}; proc f {} {upvar s t; g}; f; stack list s",
+       KORVA_OK, "x"},
+      {"struct p {n 4}; proc g {} {upvar 1 q r; ++ r.n 3; -> r.n}; proc f {} {upvar p q; g}; f", KORVA_OK, "3"},
+  });
+}
+
 TEST(Links, NestedProceduresSeeEachOthersWritesThroughLinks) {
   // b writes the caller's caller's variable; a's own link must read the new value.
   ScriptRun r = run_script("set x 1; proc a {} {upvar x; b; set x}; proc b {} {upvar 2 x; set x 2}; a");
