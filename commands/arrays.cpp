@@ -63,8 +63,8 @@ int sub_get(interp* i, int argc, char** argv, bool names_only) {
                          : korva::glob_match(pattern, n.key.c_str(), nocase);
       if (!match) return;
     }
-    append_list_item(out, n.key);
-    if (!names_only) append_list_item(out, n.has_value ? n.value : std::string());
+    korva::list_append_plain(out, n.key);
+    if (!names_only) korva::list_append_plain(out, n.value);
   });
   korvaSetResult(i, out);
   return KORVA_OK;
@@ -213,12 +213,6 @@ Var* array_named(interp* i, const char* name) {
   if (!v) return nullptr;
   if (v->link && v->link->type == VT_ARRAY) v = v->link;
   return v->type == VT_ARRAY && v->table() ? v : nullptr;
-}
-
-void append_list_item(std::string& out, const std::string& item) {
-  if (!out.empty()) out += ' ';
-  if (item.find_first_of(" \t") != std::string::npos) out += "{" + item + "}";
-  else out += item;
 }
 
 int array_set_words(interp* i, const char* cmd, int argc, char** argv) {

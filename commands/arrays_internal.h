@@ -7,8 +7,6 @@
 
 // The array a name stands for (through a link too), or null.
 Var* array_named(interp* i, const char* name);
-// Appends one list element (braced when it holds a blank or a TAB).
-void append_list_item(std::string& out, const std::string& item);
 // `array set` and `array_set`: argv[0] names the command, argv[1] the array.
 int array_set_words(interp* i, const char* cmd, int argc, char** argv);
 

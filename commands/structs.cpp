@@ -10,6 +10,7 @@
 #include "commands/unset.h"
 #include "expr/numbers.h"
 #include "interp/korva.h"
+#include "support/list_text.h"
 #include "support/trim.h"
 
 namespace {
@@ -291,12 +292,7 @@ int sub_elements(interp* i, int argc, char** argv) {
     }
   }
   std::string list;
-  for (const auto& e : out) {
-    if (!list.empty()) list += ' ';
-    if (e.empty()) list += "{}";
-    else if (e.find_first_of(" \t") != std::string::npos) list += "{" + e + "}";
-    else list += e;
-  }
+  for (const auto& e : out) korva::list_append_plain(list, e);
   korvaSetResult(i, list);
   return KORVA_OK;
 }

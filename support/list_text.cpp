@@ -200,6 +200,19 @@ bool append_separated(std::string& list, std::string_view element, bool wrap, co
 
 }  // namespace
 
+void list_append_plain(std::string& list, std::string_view element) {
+  if (!list.empty()) list += ' ';
+  if (element.empty()) {
+    list += "{}";
+  } else if (element.find_first_of(" \t") != std::string_view::npos) {
+    list += '{';
+    list += element;
+    list += '}';
+  } else {
+    list += element;
+  }
+}
+
 bool list_append_element(std::string& list, std::string_view element) {
   Shape s = shape_of(element);
   return append_separated(list, element, !element.empty() && element.front() != '{' && s.needs_braces, s);

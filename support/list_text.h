@@ -21,6 +21,12 @@ namespace korva {
 bool list_append_element(std::string& list, std::string_view element);
 std::string list_build(const std::vector<std::string>& elements);
 
+// The listing format of `array get`/`array names` and `struct elements`:
+// braces only around an element holding a space or a TAB, "{}" for an empty
+// one (which would otherwise vanish), nothing else quoted; separated by one
+// space.
+void list_append_plain(std::string& list, std::string_view element);
+
 // Appends an element that was read out of a list, so that reading the result
 // gives the element back exactly: like list_append_element, except that an
 // element beginning with "{" is wrapped in braces too. Commands that take a

@@ -15,6 +15,7 @@ TEST(Arrays, ElementsAndCommands) {
       {"array set a {k1 v1 k2}", KORVA_ERROR, nullptr},
       {"array set a {k1 v1 k2 v2}; set a(k2)", KORVA_OK, "v2"},
       {"array set a k1 v1 k2 {v 2}; array get a k2", KORVA_OK, "k2 {v 2}"},
+      {"set a(k) {}; array set b [array get a]; list [array get a] [array size b]", KORVA_OK, "{k {}} 1"},
       {"array_set a {x 1}; set a(x)", KORVA_OK, "1"},
       {"array set a {x 1} -const; set a(x) 2", KORVA_ERROR, nullptr},
       {"array set a {X 1} -nocase; set y $a(x)", KORVA_OK, "1"},
