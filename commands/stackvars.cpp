@@ -115,9 +115,7 @@ int stack_list(StackCall& c) { return result(c.i, korva::list_build(items_of(*c.
 int stack_listr(StackCall& c) { return result(c.i, korva::list_build(items_of(*c.stack, true))); }
 
 int stack_unset(StackCall& c) {
-  Var* storage = c.var;
-  while (storage->link) storage = storage->link;
-  if (storage->is_static) return result(c.i, "0");
+  if (c.var->owner()->is_static) return result(c.i, "0");
   bool global = c.name[0] == ':' && c.name[1] == ':';
   return result(c.i, remove_record(c.i, c.var, global) ? "1" : "0");
 }
@@ -162,8 +160,7 @@ int run_stack(interp* i, int argc, char** argv, StackRun run, int min_args, int 
     return korvaError(i, c.who.c_str(), "'%s' not found", c.name);
   }
   if (run == stack_create) return korvaError(i, c.who.c_str(), "Variable '%s' already exists", c.name);
-  Var* storage = c.var;
-  while (storage->link) storage = storage->link;
+  const Var* storage = c.var->owner();
   if (storage->type != VT_STACK)
     return korvaError(i, c.who.c_str(), "'%s' exists and is not a stack variable", c.name);
   c.stack = storage->stack();

@@ -542,8 +542,6 @@ class CallframeSwitch {
   interp* i_;
   Callframe* saved_;
 };
-// Turns every link that stands for `target` into a plain empty variable;
-// called before a record is removed so that no link is left pointing at it.
 // A new record `name` in frame f (throws std::bad_alloc).
 Var* korvaAddVar(Callframe* f, const char* name, const korva::Value& value = korva::Value());
 // Link records in the running frame (throw std::bad_alloc): `local` standing
@@ -551,6 +549,8 @@ Var* korvaAddVar(Callframe* f, const char* name, const korva::Value& value = kor
 Var* korvaMakeLink(interp* i, const char* local, Var* target);
 Var* korvaMakeElementLink(interp* i, const char* local, Var* array, const std::string& key,
                           const korva::Value& value);
+// Turns every link that stands for `target` into a plain empty variable;
+// called before a record is removed so that no link is left pointing at it.
 void korvaForgetLinksTo(interp* i, Var* target);
 // Frees one variable record's storage as a frame drop or unset does.
 void korvaReleaseVar(interp* i, Var* v);

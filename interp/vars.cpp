@@ -52,7 +52,6 @@ const korvaVarNameForm* name_form(const korva::Value& name) {
   return raw;
 }
 
-
 // Writes a value through a chain of links, starting at `target`.
 void write_through(Var* target, const korva::Value& value) {
   for (Var* t = target; t; t = t->link) {

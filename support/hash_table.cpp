@@ -149,19 +149,19 @@ bool hash_table::index_reserve() {
     return false;
   }
   index_mask_ = grown - 1;
-  for (size_t k = 0; k < slots; ++k) {
-    if (!old[k].node) continue;
-    size_t at = old[k].fold & index_mask_;
-    while (index_[at].node) at = (at + 1) & index_mask_;
-    index_[at] = old[k];
-  }
+  for (size_t k = 0; k < slots; ++k)
+    if (old[k].node) index_put(old[k]);
   return true;
 }
 
-void hash_table::index_add(Node* node) {
-  size_t at = node->fold & index_mask_;
+void hash_table::index_put(Slot slot) {
+  size_t at = slot.fold & index_mask_;
   while (index_[at].node) at = (at + 1) & index_mask_;
-  index_[at] = Slot{node, node->fold};
+  index_[at] = slot;
+}
+
+void hash_table::index_add(Node* node) {
+  index_put(Slot{node, node->fold});
   ++index_used_;
 }
 
@@ -280,7 +280,7 @@ hash_table::Node* hash_table::find(const char* key) const {
   // A waiting node stored with a null value learns whether it stays null when placed.
   if (!several && same_key(*only, key, len) && (only->placed || only->has_value || is_binary_)) return only;
   settle();
-  for (Node* n = table_[bucket_index(hash_of(key, len), table_size_)]; n; n = n->next)
+  for (Node* n = table_[bucket_of(key, len, table_size_)]; n; n = n->next)
     if (n->key[0] == key[0] && text_equal(n->key.c_str(), key, 0, true)) return n;
   return nullptr;
 }

@@ -145,6 +145,7 @@ class hash_table {
   void run_checks(long checks);
   // The index: open addressing with linear probing on Slot::fold.
   bool index_reserve();  // room for one more node; false when out of memory
+  void index_put(Slot slot);  // into the first free slot from its home, uncounted
   void index_add(Node* node);
   void index_remove(const Node* node);
   Node* index_exact(const char* key, size_t len, uint32_t fold) const;
